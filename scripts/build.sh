@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds Tessarium into ./build (or $TESSARIUM_BUILD_DIR).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${TESSARIUM_BUILD_DIR:-$top/build}
+gen=()
+command -v ninja >/dev/null && [ ! -f "$build/Makefile" ] && gen=(-G Ninja)
+cmake -S "$top" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=${TESSARIUM_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake --build "$build" -j"$(nproc)" "$@"
