@@ -1,0 +1,1 @@
+-- Administration functions (filled in by their own files).

@@ -1,0 +1,1 @@
+-- Exam room exchange functions (filled in by their own files).

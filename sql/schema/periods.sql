@@ -1,0 +1,18 @@
+-- Periods of the day, shown left to right in showorder.  The timetable
+-- cells name a period by jieciid.
+create table room_jieci (
+    jieciid   integer primary key,
+    jieci     varchar(50)  not null check (tess_text_width(jieci) <= 49),
+    showorder integer      not null unique,
+    jieci_bz  varchar(100) not null default '',
+    colwid    integer      not null default 1 check (colwid > 0)
+);
+
+-- The periods as they were when a semester was stored under a label.
+create table room_jieci_backup (
+    jb_xueqi  varchar(50) not null,
+    jieciid   integer     not null,
+    jieci     varchar(50) not null,
+    showorder integer     not null,
+    primary key (jb_xueqi, jieciid)
+);
