@@ -26,11 +26,12 @@ QString Build(const QString& server, const QString& user, const QString& passwor
 {
     const Endpoint e = Resolve(server);
     // CommLog and Debug stay off so the driver never writes the connection
-    // (and its password) into a log file.
+    // (and its password) into a log file.  Protocol 7.4-0: the driver adds
+    // no savepoints of its own; the session rolls back failed statements.
     return QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=") + Quote(e.host) +
            QStringLiteral(";PORT=") + QString::number(e.port) + QStringLiteral(";UID=") + Quote(user) +
            QStringLiteral(";PWD=") + Quote(password) + QStringLiteral(";DATABASE=") + Quote(database) +
-           QStringLiteral(";CommLog=0;Debug=0;");
+           QStringLiteral(";CommLog=0;Debug=0;Protocol=7.4-0;");
 }
 
 QString PrivateDataDir()

@@ -10,7 +10,7 @@ CSaveTransaction::CSaveTransaction(CVekSqlOdbc& db) : m_db(db)
 {
     m_bNested = !m_db.IsAutoCommit();
     if (m_bNested)
-        m_db.ExecuteSql(kSavepoint);
+        m_db.ExecuteControl(kSavepoint);
     else
         m_db.SetAutoCommit(false);
 }
@@ -20,7 +20,7 @@ void CSaveTransaction::Commit()
     if (m_bDone)
         return;
     if (m_bNested) {
-        m_db.ExecuteSql(kRelease);
+        m_db.ExecuteControl(kRelease);
     } else {
         m_db.CommitTrans();
         m_db.SetAutoCommit(true);
@@ -36,8 +36,8 @@ CSaveTransaction::~CSaveTransaction()
     // error that is already on its way to the user.
     try {
         if (m_bNested) {
-            m_db.ExecuteSql(kRollbackTo);
-            m_db.ExecuteSql(kRelease);
+            m_db.ExecuteControl(kRollbackTo);
+            m_db.ExecuteControl(kRelease);
         } else {
             m_db.RollbackTrans();
             m_db.SetAutoCommit(true);

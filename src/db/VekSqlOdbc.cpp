@@ -39,6 +39,8 @@ void CVekSqlOdbc::Connect(const QString& connectString)
         CheckReturn(rc, kConnection);
         ODBC_REPEAT(rc, SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &m_hstmt));
         CheckReturn(rc, kConnection);
+        ODBC_REPEAT(rc, SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &m_hstmtControl));
+        CheckReturn(rc, kConnection);
     } catch (const CDBException&) {
         // A failed attempt leaves no handles behind; the caller may retry.
         SQLDisconnect(m_hdbc);
@@ -47,6 +49,7 @@ void CVekSqlOdbc::Connect(const QString& connectString)
         m_hdbc = SQL_NULL_HDBC;
         m_henv = SQL_NULL_HENV;
         m_hstmt = SQL_NULL_HSTMT;
+        m_hstmtControl = SQL_NULL_HSTMT;
         throw;
     }
     m_bConnected = true;
@@ -116,13 +119,49 @@ bool CVekSqlOdbc::ExecuteSql(const QString& sql, const QVariantList& params)
     QByteArray text = sql.toUtf8();
     ODBC_REPEAT(rc, SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS));
 
-    std::vector<BoundParameter> bound(params.size());
-    for (int i = 0; i < params.size(); ++i) {
-        ODBC_REPEAT(rc, BindParameter(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), params[i], bound[i]));
+    // In an open transaction each statement runs inside a savepoint of its
+    // own, so a failure undoes that statement alone.  (The driver's own
+    // per-statement savepoints are switched off in the connection string:
+    // they would also release the savepoints of CSaveTransaction.)
+    const bool wrap = !IsAutoCommit();
+    if (wrap)
+        ExecuteControl("savepoint tessarium_statement");
+    try {
+        std::vector<BoundParameter> bound(params.size());
+        for (int i = 0; i < params.size(); ++i) {
+            ODBC_REPEAT(rc, BindParameter(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), params[i], bound[i]));
+            CheckReturn(rc, kStatement);
+        }
+        ODBC_REPEAT(rc, SQLExecute(m_hstmt));
         CheckReturn(rc, kStatement);
+    } catch (const CDBException&) {
+        if (wrap) {
+            ExecuteControl("rollback to savepoint tessarium_statement");
+            ExecuteControl("release savepoint tessarium_statement");
+        }
+        throw;
     }
-    ODBC_REPEAT(rc, SQLExecute(m_hstmt));
-    return CheckReturn(rc, kStatement);
+    if (wrap)
+        ExecuteControl("release savepoint tessarium_statement");
+    return true;
+}
+
+void CVekSqlOdbc::ExecuteControl(const char* sql)
+{
+    SQLRETURN rc;
+    ODBC_REPEAT(rc, SQLFreeStmt(m_hstmtControl, SQL_CLOSE));
+    ODBC_REPEAT(rc, SQLExecDirect(m_hstmtControl, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql)), SQL_NTS));
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
+        return;
+    SQLCHAR state[6] = {0};
+    SQLCHAR message[512] = {0};
+    SQLINTEGER nativeError = 0;
+    SQLSMALLINT length = 0;
+    SQLGetDiagRec(SQL_HANDLE_STMT, m_hstmtControl, 1, state, &nativeError, message, 511, &length);
+    QString text = QString::fromUtf8(reinterpret_cast<const char*>(message));
+    if (text.isEmpty())
+        text = QString::fromUtf8(kOdbcFallbackError);
+    throw CDBException(static_cast<short>(rc), text);
 }
 
 short CVekSqlOdbc::Fetch()

@@ -49,6 +49,8 @@ public:
     // parameters: each '?' of the text takes the next value of `params`
     // (QString, int, double, QDate or a null QVariant).  Raises
     // CDBException; a statement that touches no rows is a success.
+    // Inside an open transaction a failing statement undoes only itself:
+    // the transaction stays usable and keeps the statements sent before.
     bool ExecuteSql(const QString& sql, const QVariantList& params = {});
     // SQLFetchScroll(next); the raw return code, never raises.
     short Fetch();
@@ -70,6 +72,10 @@ public:
     // by CSaveTransaction to make a save all-or-nothing.
     bool IsAutoCommit();
     void SetAutoCommit(bool on);
+    // Runs a savepoint command on the session's own control statement, so
+    // that it neither discards the rows of the last result nor is wrapped
+    // like a statement of the program (see ExecuteSql).
+    void ExecuteControl(const char* sql);
 
     // True for 0, 1, 99 and 100; raises CDBException for any other code.
     bool CheckReturn(SQLRETURN code, int kind);
@@ -98,5 +104,7 @@ private:
     SQLHENV m_henv = SQL_NULL_HENV;
     SQLHDBC m_hdbc = SQL_NULL_HDBC;
     SQLHSTMT m_hstmt = SQL_NULL_HSTMT;
+    // Second statement handle for the savepoints around each statement.
+    SQLHSTMT m_hstmtControl = SQL_NULL_HSTMT;
     bool m_bConnected = false;
 };

@@ -10,7 +10,7 @@ TEST(ConnectString, QuotesValuesThatWouldBreakTheSyntax)
 {
     const QString s = ConnectString::Build("db.example.org:6543", "room", "a;b}c", "vek_tessarium");
     EXPECT_EQ(s, "DRIVER={PostgreSQL Unicode};SERVER=db.example.org;PORT=6543;UID=room;PWD={a;b}}c};"
-                 "DATABASE=vek_tessarium;CommLog=0;Debug=0;");
+                 "DATABASE=vek_tessarium;CommLog=0;Debug=0;Protocol=7.4-0;");
 }
 
 TEST(ConnectString, LocalMeansThePrivateServer)

@@ -185,6 +185,13 @@ TEST_F(SessionTest, TransactionsCommitAndRollBack)
     EXPECT_EQ(CountRows(), 1);
     db.RollbackTrans();
     EXPECT_EQ(CountRows(), 1);
+
+    // A failing statement undoes only itself; the transaction goes on.
+    db.ExecuteSql("insert into t(id) values (5)");
+    EXPECT_THROW(db.ExecuteSql("insert into t(id) values (5)"), CDBException);
+    db.ExecuteSql("insert into t(id) values (6)");
+    db.CommitTrans();
+    EXPECT_EQ(CountRows(), 3);
 }
 
 TEST_F(SessionTest, CopiesShareTheConnection)
