@@ -1,0 +1,69 @@
+-- Display orders of the periods must stay unique, but a save that swaps
+-- two periods' orders runs one update per period, so the check waits for
+-- the end of the transaction (the program saves a grid in one).
+alter table room_jieci drop constraint room_jieci_showorder_key;
+alter table room_jieci add constraint room_jieci_showorder_key
+    unique (showorder) deferrable initially deferred;
+
+-- Adds (op 3), changes (op 2) or deletes (op 1) a period.  A new period
+-- takes the next id and gets its timetable cells from room_ap_makeup (the
+-- completeness check offers it at the next start); deleting a period
+-- deletes its cells.  The program holds at most 100 periods.  Runs as its
+-- owner: the periods table is written only through here.
+create function room_jieci_update(p_op        integer,
+                                  p_jieciid   integer,
+                                  p_jieci     varchar,
+                                  p_showorder integer,
+                                  p_jieci_bz  varchar,
+                                  p_colwid    integer)
+returns integer
+language plpgsql
+security definer
+set search_path = public, pg_temp
+as $$
+declare
+    v_name varchar := btrim(coalesce(p_jieci, ''));
+    v_id   integer;
+begin
+    lock table room_jieci in share row exclusive mode;
+
+    if p_op in (1, 2) and not exists (select 1 from room_jieci j where j.jieciid = p_jieciid) then
+        raise exception '没有这个节次(编号%)', p_jieciid using errcode = '22023';
+    end if;
+
+    if p_op = 1 then
+        delete from room_jieci where jieciid = p_jieciid;
+        return p_jieciid;
+    end if;
+
+    if p_op not in (2, 3) then
+        raise exception '无效的操作: %', p_op using errcode = '22023';
+    end if;
+    if v_name = '' then
+        raise exception '节次的名称不能为空' using errcode = '22023';
+    end if;
+    perform tess_check_width(v_name, 49, '节次名称');
+    perform tess_check_width(coalesce(p_jieci_bz, ''), 99, '节次说明');
+    if p_showorder is null then
+        raise exception '节次的显示顺序必须是整数' using errcode = '22023';
+    end if;
+    if p_colwid is null or p_colwid < 1 then
+        raise exception '节次的宽度必须是大于0的整数' using errcode = '22023';
+    end if;
+
+    if p_op = 3 then
+        if (select count(*) from room_jieci) >= 100 then
+            raise exception '节次最多只能有100个' using errcode = '54000';
+        end if;
+        select coalesce(max(j.jieciid), 0) + 1 into v_id from room_jieci j;
+        insert into room_jieci (jieciid, jieci, showorder, jieci_bz, colwid)
+        values (v_id, v_name, p_showorder, coalesce(p_jieci_bz, ''), p_colwid);
+        return v_id;
+    end if;
+
+    update room_jieci
+       set jieci = v_name, showorder = p_showorder, jieci_bz = coalesce(p_jieci_bz, ''), colwid = p_colwid
+     where jieciid = p_jieciid;
+    return p_jieciid;
+end
+$$;

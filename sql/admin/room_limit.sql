@@ -1,0 +1,39 @@
+-- Opens (mode 1) or closes (mode 0) time slots of a restricted room: on one
+-- weekday of the weeks p_start..p_end, in the given periods.  Opening
+-- turns closed cells ("禁用") free, closing turns free cells closed; cells
+-- in use keep their user.
+create function room_limit(p_id       integer,
+                           p_mode     integer,
+                           p_weekday  integer,
+                           p_start    integer,
+                           p_end      integer,
+                           p_jieciids varchar)
+returns integer
+language plpgsql
+as $$
+declare
+    v_periods integer[] := ex_id_list(p_jieciids);
+begin
+    if p_mode not in (0, 1) then
+        raise exception '无效的操作: %', p_mode using errcode = '22023';
+    end if;
+    if p_weekday is null or p_weekday not between 1 and 7 then
+        raise exception '星期几必须在1到7之间: %', p_weekday using errcode = '22023';
+    end if;
+    if p_start is null or p_end is null or p_start < 1 or p_start > p_end then
+        raise exception '起始周必须不大于结束周' using errcode = '22023';
+    end if;
+    if not exists (select 1 from room_xueqi x where x.id = p_id) then
+        raise exception '没有这个教室(编号%)', p_id using errcode = '22023';
+    end if;
+
+    update room_ap
+       set ap_user = case when p_mode = 1 then '' else '禁用' end
+     where ap_roomid = p_id
+       and ap_dateid % 10 = p_weekday
+       and ap_dateid / 10 between p_start and p_end
+       and ap_jiecidm = any (v_periods)
+       and ap_user = case when p_mode = 1 then '禁用' else '' end;
+    return 0;
+end
+$$;

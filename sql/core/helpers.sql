@@ -1,0 +1,167 @@
+-- Small helpers shared by the timetable functions.
+
+-- The integers of a comma-separated list, in the order written.  Empty
+-- items (a leading comma, doubled commas) and items that are not a whole
+-- number are left out; blanks around an item are allowed.
+create function tess_int_list(p_list varchar)
+returns integer[]
+language plpgsql
+immutable
+as $$
+begin
+    return array(
+        select btrim(t.item)::integer
+          from unnest(string_to_array(coalesce(p_list, ''), ',')) with ordinality as t(item, pos)
+         where btrim(t.item) ~ '^-?[0-9]{1,9}$'
+         order by t.pos);
+end
+$$;
+
+-- The period ids of a list sent by a screen.  Every id must name a period;
+-- an unknown id is refused, since writing it would address no column the
+-- user can see.
+create function tess_period_list(p_list varchar)
+returns integer[]
+language plpgsql
+stable
+as $$
+declare
+    v_ids     integer[] := tess_int_list(p_list);
+    v_unknown integer;
+begin
+    select i into v_unknown
+      from unnest(v_ids) as i
+     where not exists (select 1 from room_jieci j where j.jieciid = i)
+     limit 1;
+    if found then
+        raise exception '节次%不存在', v_unknown using errcode = '22023';
+    end if;
+    return v_ids;
+end
+$$;
+
+-- Day id of a week and weekday.
+create function tess_dateid(p_week integer, p_day integer)
+returns integer
+language sql
+immutable
+as $$ select p_week * 10 + p_day $$;
+
+-- "星期一" .. "星期日" for weekday 1..7.
+create function tess_weekday_name(p_day integer)
+returns varchar
+language sql
+immutable
+as $$
+    select ('星期' || (array['一','二','三','四','五','六','日'])[p_day])::varchar
+$$;
+
+-- A cell described for messages: room name, week, weekday and period,
+-- e.g. "一教101 第3周星期二 第一节".
+create function tess_cell_name(p_roomid integer, p_dateid integer, p_jiecidm integer)
+returns varchar
+language sql
+stable
+as $$
+    select (coalesce((select v.roomname from view_tessarium v where v.id = p_roomid), p_roomid::varchar)
+            || ' 第' || (p_dateid / 10) || '周' || tess_weekday_name(p_dateid % 10)
+            || ' ' || coalesce((select j.jieci from room_jieci j where j.jieciid = p_jiecidm), p_jiecidm::varchar))::varchar
+$$;
+
+-- The semester of a per-semester room id; refuses an id that names no room.
+create function tess_room_semester(p_roomid integer)
+returns integer
+language plpgsql
+stable
+as $$
+declare
+    v_xueqi integer;
+begin
+    select x.room_xueqi into v_xueqi from room_xueqi x where x.id = p_roomid;
+    if not found then
+        raise exception '教室(编号%)在任何学期都没有启用', p_roomid using errcode = '22023';
+    end if;
+    return v_xueqi;
+end
+$$;
+
+-- Week count of a semester (0 when the semester is unknown).
+create function tess_weekcount(p_xueqi integer)
+returns integer
+language sql
+stable
+as $$
+    select coalesce((select c.xueqi_weekcount from configer c where c.xueqi = p_xueqi), 0)
+$$;
+
+-- The value a cell gets when it is created or emptied: '' for an
+-- unrestricted room, '禁用' (closed) for a restricted one.
+create function tess_empty_state(p_limit_xz integer)
+returns varchar
+language sql
+immutable
+as $$ select (case when p_limit_xz = 1000 then '' else '禁用' end)::varchar $$;
+
+-- Display name of the logged-in user, recorded as the operator of history
+-- entries: the name kept by the user management, else the login.
+create function tess_douser()
+returns varchar
+language sql
+stable
+as $$
+    select coalesce((select u.showname from tessarium_user u where u.loginname = session_user),
+                    session_user::varchar)::varchar
+$$;
+
+-- Refuses a user text that does not fit a timetable cell.
+create function tess_check_user_text(p_text varchar)
+returns void
+language plpgsql
+immutable
+as $$
+begin
+    perform tess_check_width(p_text, 254, '使用者和用途');
+end
+$$;
+
+-- The cells of a bulk operation on one room: weekday p_day of the weeks
+-- p_start..p_end (all, odd only with parity 1, even only with parity 2),
+-- limited to the semester's weeks, in the periods of p_jieci.
+create function tess_target_cells(p_day integer, p_start integer, p_end integer,
+                                  p_jieci integer[], p_parity integer, p_weekcount integer)
+returns table (dateid integer, jiecidm integer)
+language plpgsql
+immutable
+as $$
+begin
+    if p_day is null or p_day not between 1 and 7 then
+        raise exception '星期必须在1到7之间(收到%)', p_day using errcode = '22023';
+    end if;
+    if coalesce(p_parity, 0) not in (0, 1, 2) then
+        raise exception '单双周标志必须是0、1或2(收到%)', p_parity using errcode = '22023';
+    end if;
+    return query
+        select w * 10 + p_day, j
+          from generate_series(greatest(p_start, 1), least(p_end, p_weekcount)) as w,
+               unnest(p_jieci) as j
+         where coalesce(p_parity, 0) = 0
+            or (p_parity = 1 and w % 2 = 1)
+            or (p_parity = 2 and w % 2 = 0);
+end
+$$;
+
+-- Creates the missing cells of one room among the given days and periods,
+-- free or closed according to the room's restriction, so that a write can
+-- lock and update every cell it addresses.
+create function tess_ensure_cells(p_roomid integer, p_dateids integer[], p_jiecis integer[])
+returns void
+language plpgsql
+as $$
+begin
+    insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
+    select x.id, d, j, tess_empty_state(x.limit_xz)
+      from room_xueqi x, unnest(p_dateids) as d, unnest(p_jiecis) as j
+     where x.id = p_roomid
+    on conflict do nothing;
+end
+$$;

@@ -1,0 +1,137 @@
+-- Arrangement summaries: for every room of the chosen buildings, 7 x n rows
+-- (weekday 1..7, and within a weekday the n periods of the period list in
+-- the order given), each with the room's data and the usage string of that
+-- weekday and period.
+--
+-- A usage string has one entry per distinct cell text (closed slots
+-- included, so that editing a summary cell keeps them): the text followed
+-- by its weeks in brackets, ascending, runs written as ranges, e.g.
+-- "数学系(1-9,12)英语系(10-11)".  Entries are ordered by their first week.
+
+-- The weeks of a bit set (bit w set for week w) as a compressed list,
+-- e.g. "1-9,12".
+create function tess_week_ranges(p_weeks bigint)
+returns varchar
+language plpgsql
+immutable
+parallel safe
+as $$
+declare
+    v_result varchar := '';
+    v_start  integer := 0;
+begin
+    for w in 1 .. 63 loop
+        if (p_weeks >> w) & 1 = 1 then
+            if v_start = 0 then
+                v_start := w;
+            end if;
+        elsif v_start > 0 then
+            v_result := v_result || case when v_result = '' then '' else ',' end
+                        || v_start || case when w - 1 > v_start then '-' || (w - 1) else '' end;
+            v_start := 0;
+        end if;
+    end loop;
+    return v_result;
+end
+$$;
+
+-- The summary of the live timetable (p_label null: semester p_xueqi, weeks
+-- from p_firstweek to the week count) or of the semester stored under
+-- p_label (all stored weeks).  Period and building lists ignore empty
+-- items; an empty building list means all buildings.
+create function tess_usage_summary(p_label varchar, p_firstweek integer, p_xueqi integer,
+                                   p_jieci varchar, p_buildings varchar)
+returns table (roomname varchar(255), zws integer, zkrs integer, use_sm varchar(60),
+               limit_sm varchar(60), id integer, usage varchar)
+language plpgsql
+stable
+as $$
+#variable_conflict use_column
+declare
+    v_periods   integer[] := tess_int_list(p_jieci);
+    v_buildings integer[] := tess_int_list(p_buildings);
+    v_first     integer := greatest(coalesce(p_firstweek, 1), 1);
+    v_last      integer := case when p_label is null then tess_weekcount(p_xueqi) else 63 end;
+begin
+    return query
+    with rooms as (
+        select v.id, v.roomname, v.zws, v.zkrs, v.use_sm, v.limit_sm, v.building
+          from view_tessarium v
+         where p_label is null and v.room_xueqi = p_xueqi
+        union all
+        select b.id, b.roomname, b.zws, b.zkrs, b.use_sm, b.limit_sm, b.building
+          from room_backup b
+         where p_label is not null and b.xueqi = p_label
+    ),
+    chosen as (
+        select r.* from rooms r
+         where cardinality(v_buildings) = 0 or r.building = any (v_buildings)
+    ),
+    cells as (
+        select a.ap_roomid, a.ap_dateid, a.ap_jiecidm, a.ap_user
+          from room_ap a
+          join chosen c on c.id = a.ap_roomid
+         where p_label is null
+           and a.ap_dateid between v_first * 10 + 1 and v_last * 10 + 7
+           and a.ap_jiecidm = any (v_periods)
+           and a.ap_user <> ''
+        union all
+        select a.ap_roomid, a.ap_dateid, a.ap_jiecidm, a.ap_user
+          from room_ap_backup a
+          join chosen c on c.id = a.ap_roomid
+         where p_label is not null and a.xueqi = p_label
+           and a.ap_dateid between v_first * 10 + 1 and v_last * 10 + 7
+           and a.ap_jiecidm = any (v_periods)
+           and a.ap_user <> ''
+    ),
+    entries as (
+        select c.ap_roomid, c.ap_dateid % 10 as day, c.ap_jiecidm, c.ap_user,
+               bit_or(1::bigint << (c.ap_dateid / 10)) as weeks,
+               min(c.ap_dateid / 10) as firstweek
+          from cells c
+         group by c.ap_roomid, c.ap_dateid % 10, c.ap_jiecidm, c.ap_user
+    ),
+    masks as (
+        select m.weeks, tess_week_ranges(m.weeks) as list
+          from (select distinct e.weeks from entries e) m
+    ),
+    usage as (
+        select e.ap_roomid, e.day, e.ap_jiecidm,
+               string_agg(e.ap_user || '(' || m.list || ')', '' order by e.firstweek, e.ap_user) as usage
+          from entries e
+          join masks m on m.weeks = e.weeks
+         group by e.ap_roomid, e.day, e.ap_jiecidm
+    )
+    select c.roomname, c.zws, c.zkrs, c.use_sm, c.limit_sm, c.id, coalesce(u.usage, '')::varchar
+      from chosen c
+     cross join generate_series(1, 7) as d
+     cross join unnest(v_periods) with ordinality as p(jieciid, pos)
+      left join usage u on u.ap_roomid = c.id and u.day = d and u.ap_jiecidm = p.jieciid
+     order by c.id, d, p.pos;
+end
+$$;
+
+-- Summary of the live timetable of semester p_xueqi from week p_firstweek
+-- (1, or the current week) on.
+create function room_ap_hz(p_firstweek integer, p_xueqi integer, p_jieci varchar, p_buildings varchar)
+returns table (roomname varchar(255), zws integer, zkrs integer, use_sm varchar(60),
+               limit_sm varchar(60), id integer, usage varchar)
+language plpgsql
+stable
+as $$
+begin
+    return query select * from tess_usage_summary(null, p_firstweek, p_xueqi, p_jieci, p_buildings);
+end
+$$;
+
+-- Summary of the semester stored under p_label by room_data_backup.
+create function room_ap_hz_from_backup(p_label varchar, p_jieci varchar, p_buildings varchar)
+returns table (roomname varchar(255), zws integer, zkrs integer, use_sm varchar(60),
+               limit_sm varchar(60), id integer, usage varchar)
+language plpgsql
+stable
+as $$
+begin
+    return query select * from tess_usage_summary(p_label, 1, 0, p_jieci, p_buildings);
+end
+$$;

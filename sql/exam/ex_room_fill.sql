@@ -1,0 +1,48 @@
+-- Puts the exam into its rooms: every chosen period of the exam day of
+-- every exam room (per-semester ids) gets the exam's user text, whatever
+-- the cell held, a closed slot ("禁用") included: choosing a restricted
+-- room for an exam opens it for the exam's periods only.  The history
+-- entries are written by the program, one per building.
+create function ex_room_fill(p_roomids  varchar,
+                             p_jieciids varchar,
+                             p_user     varchar,
+                             p_weekday  integer,
+                             p_week     integer,
+                             p_xueqi    integer)
+returns integer
+language plpgsql
+as $$
+declare
+    v_day     integer := ex_day_id(p_weekday, p_week, p_xueqi);
+    v_rooms   integer[] := ex_id_list(p_roomids);
+    v_periods integer[] := ex_id_list(p_jieciids);
+    v_bad     integer;
+begin
+    if coalesce(btrim(p_user), '') = '' then
+        raise exception '考试的使用者不能为空' using errcode = '22023';
+    end if;
+    perform tess_check_width(p_user, 254, '使用者');
+
+    select r into v_bad
+      from unnest(v_rooms) r
+     where not exists (select 1 from room_xueqi x where x.id = r and x.room_xueqi = p_xueqi)
+     limit 1;
+    if found then
+        raise exception '教室(编号%)不在这个学期中', v_bad using errcode = '22023';
+    end if;
+    select j into v_bad
+      from unnest(v_periods) j
+     where not exists (select 1 from room_jieci p where p.jieciid = j)
+     limit 1;
+    if found then
+        raise exception '没有这个节次(编号%)', v_bad using errcode = '22023';
+    end if;
+
+    insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
+    select distinct r, v_day, j, p_user
+      from unnest(v_rooms) r, unnest(v_periods) j
+    on conflict (ap_roomid, ap_dateid, ap_jiecidm)
+    do update set ap_user = excluded.ap_user;
+    return 0;
+end
+$$;
