@@ -1,1 +1,10 @@
--- Administration functions (filled in by their own files).
+-- Administration functions, in dependency order.
+\ir admin_checks.sql
+\ir room_update.sql
+\ir roomxueqi_update.sql
+\ir building_update.sql
+\ir room_use_xz_update.sql
+\ir room_jieci_update.sql
+\ir room_limit.sql
+\ir users.sql
+\ir privileges.sql

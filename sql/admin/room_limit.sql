@@ -12,7 +12,7 @@ returns integer
 language plpgsql
 as $$
 declare
-    v_periods integer[] := ex_id_list(p_jieciids);
+    v_periods integer[] := tess_period_list(p_jieciids);
 begin
     if p_mode not in (0, 1) then
         raise exception '无效的操作: %', p_mode using errcode = '22023';
@@ -30,8 +30,8 @@ begin
     update room_ap
        set ap_user = case when p_mode = 1 then '' else '禁用' end
      where ap_roomid = p_id
+       and ap_dateid between p_start * 10 + p_weekday and p_end * 10 + p_weekday
        and ap_dateid % 10 = p_weekday
-       and ap_dateid / 10 between p_start and p_end
        and ap_jiecidm = any (v_periods)
        and ap_user = case when p_mode = 1 then '禁用' else '' end;
     return 0;

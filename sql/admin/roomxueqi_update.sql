@@ -38,7 +38,7 @@ begin
         values (p_xueqi, p_croomid, p_limit_xz)
         returning id into v_id;
         insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
-        select v_id, w * 10 + d, j.jieciid, case when p_limit_xz = 1000 then '' else '禁用' end
+        select v_id, w * 10 + d, j.jieciid, tess_empty_state(p_limit_xz)
           from generate_series(1, v_weeks) w, generate_series(1, 7) d, room_jieci j;
         return v_id;
     end if;

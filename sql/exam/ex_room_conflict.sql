@@ -23,10 +23,10 @@ begin
         select v.id, v.roomname, v.zws
           from view_tessarium v
          where v.room_xueqi = p_xueqi
-           and v.id = any (ex_id_list(p_roomids))
+           and v.id = any (tess_int_list(p_roomids))
     ), periods as (
         select p.jieciid, p.ord
-          from unnest(ex_id_list(p_jieciids)) with ordinality as p(jieciid, ord)
+          from unnest(tess_period_list(p_jieciids)) with ordinality as p(jieciid, ord)
     ), cells as (
         select r.id, r.roomname, r.zws, p.ord,
                case when a.ap_user is null or a.ap_user = '禁用' then ''

@@ -9,9 +9,9 @@
 --
 -- With a target, the arrangement is written into the target's cells of the
 -- exam day and those periods, and a "调课" history entry names the move.
--- A target cell that meanwhile holds another user text or is closed is
--- never overwritten: the call fails, naming room, day and period, and
--- writes nothing.  Without a target only a "停课" entry is written.  The
+-- A target cell that meanwhile holds another user text (TS001) or is
+-- closed (TS002) is never overwritten: the call fails, naming room, day
+-- and period, and writes nothing.  Without a target only a "停课" entry is written.  The
 -- exam room's own cells are left to ex_room_fill, which runs afterwards.
 create function ex_room_exchange(p_room        varchar,
                                  p_arrangement varchar,
@@ -30,7 +30,7 @@ declare
     v_daytext  varchar := ex_day_text(p_weekday, p_week, p_xueqi);
     v_periods  integer[];
     v_target   varchar;
-    v_taken    record;
+    v_cell     record;
 begin
     if coalesce(p_arrangement, '') = '' then
         raise exception '没有要调换的安排' using errcode = '22023';
@@ -49,36 +49,39 @@ begin
     if not found then
         raise exception '调换的目标教室(编号%)不在这个学期中', p_targetid using errcode = '22023';
     end if;
-    perform tess_check_width(p_arrangement, 254, '安排');
-    v_periods := ex_id_list(p_jieciids);
+    perform tess_check_user_text(p_arrangement);
+    v_periods := tess_period_list(p_jieciids);
     if cardinality(v_periods) = 0 then
         raise exception '没有给出调换的节次' using errcode = '22023';
     end if;
 
-    -- Lock the target cells, then refuse when one was taken meanwhile.
-    perform 1 from room_ap a
-     where a.ap_roomid = p_targetid and a.ap_dateid = v_day
-       and a.ap_jiecidm = any (v_periods)
-       for update;
-    select j.jieci, a.ap_user into v_taken
-      from room_ap a
-      join room_jieci j on j.jieciid = a.ap_jiecidm
-     where a.ap_roomid = p_targetid and a.ap_dateid = v_day
-       and a.ap_jiecidm = any (v_periods)
-       and a.ap_user <> '' and a.ap_user <> p_arrangement
-     order by j.showorder
-     limit 1;
-    if found then
-        raise exception '%', format('%s第%s周星期%s%s已被“%s”占用，不能调课', v_target,
-                p_week, p_weekday, v_taken.jieci, v_taken.ap_user)
-            using errcode = 'TS001';
-    end if;
+    -- Lock the target cells, then refuse when one was taken or closed
+    -- meanwhile.  Missing cells are created first, so that every target
+    -- cell is locked.
+    perform tess_ensure_cells(p_targetid, array[v_day], v_periods);
+    for v_cell in
+        select a.ap_jiecidm, a.ap_user
+          from room_ap a
+          join room_jieci j on j.jieciid = a.ap_jiecidm
+         where a.ap_roomid = p_targetid and a.ap_dateid = v_day
+           and a.ap_jiecidm = any (v_periods)
+         order by j.showorder
+           for update of a
+    loop
+        if v_cell.ap_user = '禁用' then
+            raise exception '%没有启用，不能调课', tess_cell_name(p_targetid, v_day, v_cell.ap_jiecidm)
+                using errcode = 'TS002';
+        elsif v_cell.ap_user <> '' and v_cell.ap_user <> p_arrangement then
+            raise exception '%已经被“%”借用，不能调课',
+                tess_cell_name(p_targetid, v_day, v_cell.ap_jiecidm), v_cell.ap_user
+                using errcode = 'TS001';
+        end if;
+    end loop;
 
-    insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
-    select distinct p_targetid, v_day, j, p_arrangement
-      from unnest(v_periods) j
-    on conflict (ap_roomid, ap_dateid, ap_jiecidm)
-    do update set ap_user = excluded.ap_user;
+    update room_ap a
+       set ap_user = p_arrangement
+     where a.ap_roomid = p_targetid and a.ap_dateid = v_day
+       and a.ap_jiecidm = any (v_periods);
 
     perform tessarium_lend_history_update(
         3, left(p_arrangement || '|' || coalesce(p_room, '') || '->' || v_target, 255)::varchar,

@@ -14,14 +14,14 @@ language plpgsql
 as $$
 declare
     v_day     integer := ex_day_id(p_weekday, p_week, p_xueqi);
-    v_rooms   integer[] := ex_id_list(p_roomids);
-    v_periods integer[] := ex_id_list(p_jieciids);
+    v_rooms   integer[] := tess_int_list(p_roomids);
+    v_periods integer[] := tess_period_list(p_jieciids);
     v_bad     integer;
 begin
     if coalesce(btrim(p_user), '') = '' then
         raise exception '考试的使用者不能为空' using errcode = '22023';
     end if;
-    perform tess_check_width(p_user, 254, '使用者');
+    perform tess_check_user_text(p_user);
 
     select r into v_bad
       from unnest(v_rooms) r
@@ -29,13 +29,6 @@ begin
      limit 1;
     if found then
         raise exception '教室(编号%)不在这个学期中', v_bad using errcode = '22023';
-    end if;
-    select j into v_bad
-      from unnest(v_periods) j
-     where not exists (select 1 from room_jieci p where p.jieciid = j)
-     limit 1;
-    if found then
-        raise exception '没有这个节次(编号%)', v_bad using errcode = '22023';
     end if;
 
     insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)

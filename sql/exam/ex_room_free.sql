@@ -25,8 +25,8 @@ begin
       join room_ap a
         on a.ap_roomid = v.id and a.ap_dateid = v_day and a.ap_jiecidm = p_jieciid
      where v.room_xueqi = p_xueqi
-       and v.building = any (ex_id_list(p_buildings))
-       and v.id <> all (ex_id_list(p_examroomids))
+       and v.building = any (tess_int_list(p_buildings))
+       and v.id <> all (tess_int_list(p_examroomids))
        and a.ap_user = ''
      order by v.roomname, v.id;
 end
@@ -49,7 +49,7 @@ as $$
 #variable_conflict use_column
 declare
     v_day     integer := ex_day_id(p_weekday, p_week, p_xueqi);
-    v_periods integer[] := array(select distinct unnest(ex_id_list(p_jieciids)));
+    v_periods integer[] := array(select distinct unnest(tess_period_list(p_jieciids)));
 begin
     if cardinality(v_periods) = 0 then
         return;
@@ -58,8 +58,8 @@ begin
     select v.zws::integer, (v.roomname || '|' || v.zws)::varchar, v.id::integer
       from view_tessarium v
      where v.room_xueqi = p_xueqi
-       and v.building = any (ex_id_list(p_buildings))
-       and v.id <> all (ex_id_list(p_examroomids))
+       and v.building = any (tess_int_list(p_buildings))
+       and v.id <> all (tess_int_list(p_examroomids))
        and (select count(*)
               from room_ap a
              where a.ap_roomid = v.id and a.ap_dateid = v_day

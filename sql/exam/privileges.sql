@@ -2,7 +2,7 @@
 -- wizard's queries are read-only); the functions that write the timetable
 -- are for "管理" and "超级管理员".  The helpers run inside them.
 revoke execute on function
-    ex_id_list(varchar), ex_day_id(integer, integer, integer), ex_day_text(integer, integer, integer),
+    ex_day_id(integer, integer, integer), ex_day_text(integer, integer, integer),
     ex_room_conflict(varchar, varchar, integer, integer, integer),
     ex_room_single_free(integer, integer, integer, integer, varchar, varchar),
     ex_room_free(integer, varchar, varchar, varchar, integer, integer, integer),
@@ -11,7 +11,7 @@ revoke execute on function
     from public;
 
 grant execute on function
-    ex_id_list(varchar), ex_day_id(integer, integer, integer), ex_day_text(integer, integer, integer),
+    ex_day_id(integer, integer, integer), ex_day_text(integer, integer, integer),
     ex_room_conflict(varchar, varchar, integer, integer, integer),
     ex_room_single_free(integer, integer, integer, integer, varchar, varchar),
     ex_room_free(integer, varchar, varchar, varchar, integer, integer, integer)

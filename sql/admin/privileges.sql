@@ -1,0 +1,43 @@
+-- Rights on the administration functions.  Changing rooms, buildings, use
+-- types, periods and restricted slots is for "管理" and "超级管理员";
+-- users and passwords are for "超级管理员" only; whether a login exists
+-- may be asked by everyone.
+revoke execute on function
+    admin_check_name_chars(varchar, varchar),
+    room_update(integer, integer, integer, varchar, integer, integer),
+    roomxueqi_update(integer, integer, integer, integer, integer),
+    building_update(integer, integer, varchar),
+    room_use_xz_update(integer, integer, varchar),
+    room_jieci_update(integer, integer, varchar, integer, varchar, integer),
+    room_limit(integer, integer, integer, integer, integer, varchar),
+    dbo.fun_exist_login(varchar),
+    admin_require_user_manager(), admin_check_login(varchar, boolean),
+    admin_run_password_ddl(text, varchar), admin_revoke_app_roles(varchar, varchar),
+    user_management(integer, varchar, varchar, varchar, varchar),
+    sp_password(varchar, varchar, varchar)
+    from public;
+
+grant usage on schema dbo to "查看", "管理", "超级管理员";
+grant execute on function dbo.fun_exist_login(varchar) to "查看", "管理", "超级管理员";
+
+grant execute on function
+    admin_check_name_chars(varchar, varchar),
+    room_update(integer, integer, integer, varchar, integer, integer),
+    roomxueqi_update(integer, integer, integer, integer, integer),
+    building_update(integer, integer, varchar),
+    room_use_xz_update(integer, integer, varchar),
+    room_jieci_update(integer, integer, varchar, integer, varchar, integer),
+    room_limit(integer, integer, integer, integer, integer, varchar)
+    to "管理", "超级管理员";
+
+-- The user functions run as "超级管理员" (see users.sql), which therefore
+-- needs their helpers and the users table.
+grant execute on function
+    admin_require_user_manager(), admin_check_login(varchar, boolean),
+    admin_run_password_ddl(text, varchar), admin_revoke_app_roles(varchar, varchar),
+    user_management(integer, varchar, varchar, varchar, varchar),
+    sp_password(varchar, varchar, varchar)
+    to "超级管理员";
+grant select, insert, update, delete on tessarium_user to "超级管理员";
+alter function user_management(integer, varchar, varchar, varchar, varchar) owner to "超级管理员";
+alter function sp_password(varchar, varchar, varchar) owner to "超级管理员";
