@@ -10,6 +10,8 @@ create function room_limit(p_id       integer,
                            p_jieciids varchar)
 returns integer
 language plpgsql
+security definer
+set search_path = public, pg_temp
 as $$
 declare
     v_periods integer[] := tess_period_list(p_jieciids);

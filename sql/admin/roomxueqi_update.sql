@@ -12,6 +12,8 @@ create function roomxueqi_update(p_op       integer,
                                  p_xueqi    integer)
 returns integer
 language plpgsql
+security definer
+set search_path = public, pg_temp
 as $$
 declare
     v_id    integer;

@@ -24,6 +24,8 @@ create function ex_room_exchange(p_room        varchar,
                                  p_targetid    integer)
 returns integer
 language plpgsql
+security definer
+set search_path = public, pg_temp
 as $$
 declare
     v_day      integer := ex_day_id(p_weekday, p_week, p_xueqi);

@@ -1,6 +1,7 @@
 -- Rights on the exam functions.  The lookups are open to every role (the
 -- wizard's queries are read-only); the functions that write the timetable
--- are for "管理" and "超级管理员".  The helpers run inside them.
+-- are for "管理" and "超级管理员"; like the other writing functions they
+-- run as their owner.
 revoke execute on function
     ex_day_id(integer, integer, integer), ex_day_text(integer, integer, integer),
     ex_room_conflict(varchar, varchar, integer, integer, integer),
