@@ -1,0 +1,155 @@
+#include "Calendar.h"
+
+#include <algorithm>
+
+#include "VekSqlOdbc.h"
+
+namespace {
+
+// Fetch codes that deliver a row (SQL_SUCCESS, SQL_SUCCESS_WITH_INFO).
+bool FetchedRow(short code) { return code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO; }
+
+// Positions of `indexes` that lie in the period list, ascending, once each.
+QVector<int> PeriodPositions(const CSemesterState& state, const QVector<int>& indexes)
+{
+    QVector<int> positions;
+    for (int i : indexes) {
+        if (i >= 0 && i < state.m_nJieciCount && i < kMaxJieci)
+            positions.append(i);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+}  // namespace
+
+bool LoadPeriods(CVekSqlOdbc& db, CSemesterState& state, QVector<int>* columnWidths)
+{
+    db.ExecuteSql(QStringLiteral("select jieci,jieciid,colwid from room_jieci order by showorder "));
+    if (columnWidths)
+        columnWidths->clear();
+    int rows = 0;
+    int loaded = 0;
+    while (FetchedRow(db.Fetch())) {
+        ++rows;
+        if (loaded >= kMaxJieci)
+            continue;  // keep fetching only to learn that there were more
+        QString name;
+        qint32 id = 0;
+        qint32 width = 0;
+        db.GetString(1, name);
+        db.GetLong(2, id);
+        db.GetLong(3, width);
+        state.m_sJieciName[loaded] = name;
+        state.m_nJieciId[loaded] = id;
+        if (columnWidths)
+            columnWidths->append(width);
+        ++loaded;
+    }
+    state.m_nJieciCount = loaded;
+    return rows <= kMaxJieci;
+}
+
+void LoadSemester(CVekSqlOdbc& db, CSemesterState& state)
+{
+    db.ExecuteSql(QString::asprintf("select xueqi_weekcount,xueqi_startday from configer where xueqi=%d",
+                                    state.m_nXueqi));
+    while (FetchedRow(db.Fetch())) {
+        qint32 weekCount = 0;
+        VekSystemTime day;
+        db.GetLong(1, weekCount);
+        db.GetDate(2, day);
+        state.m_nWeekCount = weekCount;
+        const QDate date(day.wYear, day.wMonth, day.wDay);
+        // A missing date (NULL reads as a zero date) keeps the day loaded
+        // before rather than making every computed day invalid.
+        if (date.isValid())
+            state.m_tStartDay = QDateTime(date, QTime(9, 10, 10), Qt::LocalTime);
+    }
+}
+
+QDateTime DayDate(const QDateTime& startDay, int week, int weekday)
+{
+    // Calendar days, not multiples of 86400 seconds: a change to or from
+    // daylight-saving time inside the semester must not move the date.
+    return startDay.addDays(qint64(week - 1) * 7 + (weekday - 1));
+}
+
+int DayId(int week, int weekday)
+{
+    return week * 10 + weekday;
+}
+
+void DayOfIndex(int n, int& week, int& weekday)
+{
+    // Floor division, so that days before the semester start fall into
+    // week 0 and below with weekdays 1 to 7.
+    int q = n / 7;
+    int r = n % 7;
+    if (r < 0) {
+        r += 7;
+        --q;
+    }
+    week = q + 1;
+    weekday = r + 1;
+}
+
+QString WeekdayName(int weekday)
+{
+    static const char* const kNames[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
+    if (weekday < 1 || weekday > 7)
+        return QString();
+    return QString::fromUtf8(kNames[weekday - 1]);
+}
+
+QString WeekHeading(int week)
+{
+    return QString::asprintf("第%d周", week);
+}
+
+QString DayTitle(int week, int weekday)
+{
+    return WeekHeading(week) + WeekdayName(weekday);
+}
+
+QString DayLabel(const QDateTime& startDay, int week, int weekday)
+{
+    const QDate date = DayDate(startDay, week, weekday).date();
+    return QString::asprintf("%04d年%02d月%02d日", date.year(), date.month(), date.day()) + QLatin1Char('\n') +
+           DayTitle(week, weekday);
+}
+
+QString DayInMessage(int week, int weekday)
+{
+    return QString::asprintf("第%d周星期%d", week, weekday);
+}
+
+bool FindToday(const QDateTime& startDay, int weekCount, const QDateTime& now, int& week, int& weekday)
+{
+    // The same result as walking the semester day by day and comparing
+    // year, month and day with today's.
+    if (!startDay.isValid() || !now.isValid())
+        return false;
+    const qint64 n = startDay.date().daysTo(now.date());
+    if (n < 0 || n >= qint64(weekCount) * 7)
+        return false;
+    DayOfIndex(int(n), week, weekday);
+    return true;
+}
+
+QString JieciIdList(const CSemesterState& state, const QVector<int>& indexes)
+{
+    QStringList ids;
+    for (int i : PeriodPositions(state, indexes))
+        ids.append(QString::number(state.m_nJieciId[i]));
+    return ids.join(QLatin1Char(','));
+}
+
+QString JieciNameList(const CSemesterState& state, const QVector<int>& indexes)
+{
+    QStringList names;
+    for (int i : PeriodPositions(state, indexes))
+        names.append(state.m_sJieciName[i]);
+    return names.join(QLatin1Char(','));
+}
