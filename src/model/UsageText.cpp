@@ -119,10 +119,10 @@ QStringList WrapLines(const QString& text, int width)
     bool inBrackets = false;  // carried from one line to the next
     int pos = 0;
     const int n = text.size();
+    int restWidth = GbkText::Width(text);  // width from `pos` to the end
     while (pos < n) {
-        const QString rest = text.mid(pos);
-        if (GbkText::Width(rest) <= width) {
-            lines.append(rest);
+        if (restWidth <= width) {
+            lines.append(text.mid(pos));
             break;
         }
         // Walk the next `width` of the text.  `end` is where the walk
@@ -149,7 +149,9 @@ QStringList WrapLines(const QString& text, int width)
             // number then follows on the next line.
             take = end - 1;
         }
-        lines.append(text.mid(pos, take - pos));
+        const QString line = text.mid(pos, take - pos);
+        lines.append(line);
+        restWidth -= GbkText::Width(line);
         pos = take;
     }
     return lines;
