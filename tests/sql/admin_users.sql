@@ -1,0 +1,110 @@
+-- Users of the program: logins, their application role and display name,
+-- passwords, and who may manage them.
+BEGIN;
+CREATE EXTENSION IF NOT EXISTS pgtap;
+SELECT plan(23);
+
+-- Runs p_sql as another login (session_user changes too, as for a real
+-- connection of that user).
+CREATE FUNCTION pg_temp.as_login(p_login text, p_sql text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    EXECUTE format('SET LOCAL SESSION AUTHORIZATION %I', p_login);
+    EXECUTE p_sql;
+    RESET SESSION AUTHORIZATION;
+END $$;
+CREATE FUNCTION pg_temp.roles_of(p_login text) RETURNS varchar LANGUAGE sql AS $$
+    SELECT coalesce(string_agg(g.rolname, ',' ORDER BY g.rolname), '')::varchar
+      FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles l ON l.oid = m.member
+     WHERE l.rolname = p_login $$;
+CREATE FUNCTION pg_temp.secret(p_login text) RETURNS text LANGUAGE sql AS $$
+    SELECT rolpassword FROM pg_authid WHERE rolname = p_login $$;
+
+SELECT results_eq(
+    $$SELECT dbo.fun_exist_login(l) FROM (VALUES ('sa'), ('tt_um_nobody'), ('查看')) v(l)$$,
+    $$VALUES (1), (0), (0)$$,
+    'fun_exist_login: 1 for a login, 0 for none and for a group role');
+
+-- Adding a user creates the login with its password, grants the role and
+-- records the display name.
+SELECT user_management(3, 'tt_um_zs', '张三', '管理', 'pw''1;x');
+SELECT results_eq(
+    $$SELECT dbo.fun_exist_login('tt_um_zs'), pg_temp.roles_of('tt_um_zs'),
+             (SELECT showname FROM tessarium_user WHERE loginname = 'tt_um_zs')$$,
+    $$VALUES (1, '管理'::varchar, '张三'::varchar)$$,
+    'a new user: login, role, display name');
+SELECT matches(pg_temp.secret('tt_um_zs'), '^SCRAM-SHA-256\$', 'the password is stored hashed');
+
+-- Adding an existing login again changes its role and name, not its password.
+SELECT user_management(3, 'tt_um_zs', '张老师', '查看', '');
+SELECT results_eq(
+    $$SELECT pg_temp.roles_of('tt_um_zs'), (SELECT showname FROM tessarium_user WHERE loginname = 'tt_um_zs'),
+             pg_temp.secret('tt_um_zs') IS NOT NULL$$,
+    $$VALUES ('查看'::varchar, '张老师'::varchar, true)$$,
+    'adding again: exactly the new role, the new name, the old password');
+
+-- An empty password gives a login without password.
+SELECT user_management(3, 'tt_um_ls', '李四', '查看');
+SELECT is(pg_temp.secret('tt_um_ls'), NULL, 'no password for an empty password');
+
+-- A login name with quotes and semicolons is a name, nothing more.
+SELECT user_management(3, 'tt_um_x"; drop table room; --', '某人', '查看', 'a''b');
+SELECT results_eq(
+    $$SELECT dbo.fun_exist_login('tt_um_x"; drop table room; --'), (SELECT count(*)::integer FROM room)$$,
+    $$VALUES (1, 0)$$, 'a hostile login name is created as typed and changes nothing else');
+
+SELECT throws_ok(v.sql, v.code, NULL, v.what)
+  FROM (VALUES
+    ($$SELECT user_management(3, 'tt_um_ww', '王五', 'sa', 'x')$$, '22023', 'only the application roles can be given'),
+    ($$SELECT user_management(3, '管理', '管理', '管理', 'x')$$, '22023', 'a group role is no login'),
+    ($$SELECT user_management(3, 'sa', '管理员', '查看', '')$$, '22023', 'a superuser is no program user'),
+    ($$SELECT user_management(3, 'tt_um_ww', '', '查看', 'x')$$, '22023', 'a user needs a display name'),
+    ($$SELECT user_management(1, 'sa', '', '')$$, '22023', 'nobody removes himself')
+  ) v(sql, code, what);
+
+-- Removing a user revokes the role and forgets the name; the login stays.
+SELECT user_management(1, 'tt_um_ls', '李四', '');
+SELECT results_eq(
+    $$SELECT dbo.fun_exist_login('tt_um_ls'), pg_temp.roles_of('tt_um_ls'),
+             (SELECT count(*)::integer FROM tessarium_user WHERE loginname = 'tt_um_ls')$$,
+    $$VALUES (1, ''::varchar, 0)$$, 'a removed user keeps the login but loses role and name');
+
+-- Passwords.
+SELECT sp_password(NULL, 'new secret', 'tt_um_zs');
+SELECT matches(pg_temp.secret('tt_um_zs'), '^SCRAM-SHA-256\$', 'a changed password is stored hashed');
+SELECT sp_password(NULL, '', 'tt_um_zs');
+SELECT is(pg_temp.secret('tt_um_zs'), NULL, 'an empty password clears it');
+CREATE ROLE tt_um_other LOGIN PASSWORD 'keep';
+SELECT throws_ok($$SELECT sp_password(NULL, 'x', 'tt_um_other')$$, '22023', NULL,
+                 'the password of a login outside the program is not touched');
+
+-- Who may manage users: a super administrator, not a "管理" user, even
+-- one that was given the right to call the function.
+SELECT user_management(3, 'tt_um_admin', '管理员', '超级管理员', 'x');
+SELECT user_management(3, 'tt_um_mgr', '经理', '管理', 'x');
+SELECT lives_ok($$SELECT pg_temp.as_login('tt_um_admin', 'SELECT user_management(3, ''tt_um_zl'', ''赵六'', ''管理'', ''pw'')')$$,
+                'a super administrator adds a user');
+SELECT lives_ok($$SELECT pg_temp.as_login('tt_um_admin', 'SELECT sp_password(NULL, ''pw2'', ''tt_um_zl'')')$$,
+                'a super administrator changes a password');
+SELECT throws_ok($$SELECT pg_temp.as_login('tt_um_mgr', 'SELECT user_management(3, ''tt_um_qq'', ''钱七'', ''超级管理员'', ''pw'')')$$,
+                 '42501', NULL, 'a "管理" user cannot add users');
+SELECT throws_ok($$SELECT pg_temp.as_login('tt_um_mgr', 'SELECT sp_password(NULL, ''x'', ''tt_um_admin'')')$$,
+                 '42501', NULL, 'a "管理" user cannot change passwords');
+GRANT EXECUTE ON FUNCTION user_management(integer, varchar, varchar, varchar, varchar) TO tt_um_mgr;
+SELECT throws_ok($$SELECT pg_temp.as_login('tt_um_mgr', 'SELECT user_management(3, ''tt_um_qq'', ''钱七'', ''超级管理员'', ''pw'')')$$,
+                 '42501', NULL, 'the function itself checks the caller');
+SELECT results_eq($$SELECT dbo.fun_exist_login('tt_um_qq'), pg_temp.roles_of('tt_um_mgr')$$,
+                  $$VALUES (0, '管理'::varchar)$$, 'and nothing was created or granted');
+
+-- The display name is the operator of the history entries.
+SELECT pg_temp.as_login('tt_um_zl', $$SELECT tessarium_lend_history_update(3, '一教101,', '第1周星期1', '第一节', '数学系')$$);
+SELECT is((SELECT douser FROM tessarium_lend_history ORDER BY lhid DESC LIMIT 1), '赵六'::varchar,
+          'history entries name the user by the display name');
+
+-- A rollback undoes a new login as well.
+SAVEPOINT before_user;
+SELECT user_management(3, 'tt_um_temp', '临时', '查看', 'x');
+ROLLBACK TO SAVEPOINT before_user;
+SELECT is(dbo.fun_exist_login('tt_um_temp'), 0, 'a rolled back user leaves no login behind');
+
+SELECT * FROM finish();
+ROLLBACK;
