@@ -69,10 +69,12 @@ begin
     ),
     cells as (
         select a.ap_roomid, a.ap_dateid, a.ap_jiecidm, a.ap_user
-          from room_ap a
-          join chosen c on c.id = a.ap_roomid
+          from chosen c
+         cross join lateral (
+                select a.* from room_ap a
+                 where a.ap_roomid = c.id
+                   and a.ap_dateid between v_first * 10 + 1 and v_last * 10 + 7) a
          where p_label is null
-           and a.ap_dateid between v_first * 10 + 1 and v_last * 10 + 7
            and a.ap_jiecidm = any (v_periods)
            and a.ap_user <> ''
         union all

@@ -1,6 +1,8 @@
 -- Completes a semester's timetable: adds every missing cell, free for an
 -- unrestricted room and closed ('禁用') for a restricted one.  Existing
--- cells keep their values.
+-- cells keep their values.  Rooms without any cell (newly enabled, or the
+-- first run) get theirs by a plain insert in key order, the fast path for a
+-- whole new semester; the others only their missing cells.
 create function room_ap_makeup(p_xueqi integer)
 returns void
 language plpgsql
@@ -9,14 +11,32 @@ set search_path = public, pg_temp
 as $$
 declare
     v_weeks integer := tess_weekcount(p_xueqi);
+    v_new   integer[];
+    v_old   integer[];
 begin
+    select array_agg(x.id) filter (where not x.has_cells),
+           array_agg(x.id) filter (where x.has_cells)
+      into v_new, v_old
+      from (select r.id, exists (select 1 from room_ap a where a.ap_roomid = r.id) as has_cells
+              from room_xueqi r
+             where r.room_xueqi = p_xueqi) x;
+
     insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
     select x.id, w * 10 + d, j.jieciid, tess_empty_state(x.limit_xz)
       from room_xueqi x
       cross join generate_series(1, v_weeks) as w
       cross join generate_series(1, 7) as d
       cross join room_jieci j
-     where x.room_xueqi = p_xueqi
+     where x.id = any (v_new)
+     order by 1, 2, 3;
+
+    insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
+    select x.id, w * 10 + d, j.jieciid, tess_empty_state(x.limit_xz)
+      from room_xueqi x
+      cross join generate_series(1, v_weeks) as w
+      cross join generate_series(1, 7) as d
+      cross join room_jieci j
+     where x.id = any (v_old)
     on conflict do nothing;
 end
 $$;

@@ -42,11 +42,14 @@ begin
                         and a.ap_jiecidm = any (v_chosen) and a.ap_user = '')
                     = cardinality(array(select distinct unnest(v_chosen)))))
     )
-    select r.roomname, p_week, p_day, r.zws, r.zkrs, r.louname, r.room, r.id, v_dateid,
-           coalesce(a.ap_user, '')::varchar(255)
+    select r.roomname, p_week, p_day, r.zws, r.zkrs, r.louname, r.room, r.id, v_dateid, c.ap_user
       from rooms r
-     cross join room_jieci j
-      left join room_ap a on a.ap_roomid = r.id and a.ap_dateid = v_dateid and a.ap_jiecidm = j.jieciid
-     order by r.id, j.showorder;
+     cross join lateral (
+            -- each room's cells of the day through the key; a missing cell reads as free
+            select j.showorder, coalesce(a.ap_user, '')::varchar(255) as ap_user
+              from room_jieci j
+              left join room_ap a on a.ap_roomid = r.id and a.ap_dateid = v_dateid
+                                 and a.ap_jiecidm = j.jieciid) c
+     order by r.id, c.showorder;
 end
 $$;

@@ -12,11 +12,44 @@
 -- The table is dense: every enabled room has a row for every period and
 -- every day of the semester's weeks (room_ap_check counts missing rows,
 -- room_ap_makeup adds them), so the readers can rely on complete groups.
+--
+-- The table holds about a million rows per semester, so it carries no
+-- foreign keys: their per-row checks would triple the time of completing
+-- a semester.  Cells are created only by the functions, for existing rooms
+-- and periods, and the triggers below remove the cells of a room leaving a
+-- semester or of a deleted period.
 create table room_ap (
-    ap_roomid  integer      not null references room_xueqi on delete cascade,
+    ap_roomid  integer      not null,
     ap_dateid  integer      not null check (ap_dateid % 10 between 1 and 7 and ap_dateid > 0),
-    ap_jiecidm integer      not null references room_jieci on delete cascade,
+    ap_jiecidm integer      not null,
     ap_user    varchar(255) not null default '',
     primary key (ap_roomid, ap_dateid, ap_jiecidm)
 );
-create index room_ap_jiecidm on room_ap (ap_jiecidm);
+
+create function room_ap_delete_room_cells()
+returns trigger
+language plpgsql
+as $$
+begin
+    delete from room_ap a where a.ap_roomid = old.id;
+    return old;
+end
+$$;
+
+create trigger room_xueqi_delete_cells
+    after delete on room_xueqi
+    for each row execute function room_ap_delete_room_cells();
+
+create function room_ap_delete_period_cells()
+returns trigger
+language plpgsql
+as $$
+begin
+    delete from room_ap a where a.ap_jiecidm = old.jieciid;
+    return old;
+end
+$$;
+
+create trigger room_jieci_delete_cells
+    after delete on room_jieci
+    for each row execute function room_ap_delete_period_cells();
