@@ -1,0 +1,126 @@
+// Two copies of the program lending the same timetable cell at the same
+// time, through two real ODBC sessions: exactly one lending stays, and the
+// other session gets an error naming the room, the day and the period.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "TestServer.h"
+
+namespace {
+
+const QString kLend = QStringLiteral("{call room_ap_update (?,?,?,?)}");
+
+// One room 一教101 enabled in semester 0 (per-semester id 11), all cells.
+void LoadRoom(CVekSqlOdbc& db)
+{
+    db.ExecuteSql(QStringLiteral("insert into building (building, louname) values (1, '一教')"));
+    db.ExecuteSql(QStringLiteral("insert into room (roomid, building, room, zws, zkrs) values (1, 1, '101', 60, 30)"));
+    db.ExecuteSql(QStringLiteral("insert into room_xueqi (id, room_xueqi, croomid) values (11, 0, 1)"));
+    db.ExecuteSql(QStringLiteral("{call room_ap_makeup ( 0) }"));
+}
+
+QStringList Cells(CVekSqlOdbc& db, int dateId)
+{
+    db.ExecuteSql(QStringLiteral("select ap_user from room_ap where ap_roomid = 11 and ap_dateid = ? "
+                                 "and ap_jiecidm in (1, 2) order by ap_jiecidm"),
+                  {dateId});
+    QStringList users;
+    while (true) {
+        const short rc = db.Fetch();
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            break;
+        QString user;
+        db.GetString(1, user);
+        users << user;
+    }
+    return users;
+}
+
+class LendingConcurrency : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadRoom(m_db.Db());
+        m_first = m_db.Connect();
+        m_second = m_db.Connect();
+    }
+    void TearDown() override
+    {
+        m_first.Disconnect();
+        m_second.Disconnect();
+    }
+
+    TestDatabase m_db;
+    CVekSqlOdbc m_first;
+    CVekSqlOdbc m_second;
+};
+
+TEST_F(LendingConcurrency, SecondSessionWaitsForTheFirstAndIsRefused)
+{
+    // The first copy lends week 3, Tuesday, periods 1 and 2 and has not
+    // committed yet.
+    m_first.BeginTrans();
+    m_first.ExecuteSql(kLend, {QStringLiteral("数学系开会"), 11, 32, QStringLiteral("1,2")});
+
+    // The second copy lends period 2 of the same day meanwhile.
+    CVekSqlOdbc second = m_second;
+    auto result = std::async(std::launch::async, [second]() mutable -> QString {
+        try {
+            second.ExecuteSql(kLend, {QStringLiteral("物理系"), 11, 32, QStringLiteral("2")});
+            return QString();
+        } catch (const CDBException& e) {
+            return e.m_strError;
+        }
+    });
+
+    // It must wait for the first one's row locks, not decide on stale data.
+    EXPECT_EQ(result.wait_for(std::chrono::milliseconds(700)), std::future_status::timeout);
+    m_first.CommitTrans();
+
+    const QString error = result.get();
+    ASSERT_FALSE(error.isEmpty()) << "the second lending of a taken cell succeeded";
+    EXPECT_TRUE(error.contains(QStringLiteral("一教101"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("第3周星期二"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("第二节"))) << error.toStdString();
+
+    EXPECT_EQ(Cells(m_db.Db(), 32), (QStringList{QStringLiteral("数学系开会"), QStringLiteral("数学系开会")}));
+}
+
+TEST_F(LendingConcurrency, SecondSessionLendsWhenTheFirstRollsBack)
+{
+    m_first.BeginTrans();
+    m_first.ExecuteSql(kLend, {QStringLiteral("数学系开会"), 11, 32, QStringLiteral("1,2")});
+
+    CVekSqlOdbc second = m_second;
+    auto result = std::async(std::launch::async, [second]() mutable -> QString {
+        try {
+            second.ExecuteSql(kLend, {QStringLiteral("物理系"), 11, 32, QStringLiteral("1,2")});
+            return QString();
+        } catch (const CDBException& e) {
+            return e.m_strError;
+        }
+    });
+    EXPECT_EQ(result.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    m_first.RollbackTrans();
+
+    EXPECT_EQ(result.get(), QString());
+    EXPECT_EQ(Cells(m_db.Db(), 32), (QStringList{QStringLiteral("物理系"), QStringLiteral("物理系")}));
+}
+
+TEST_F(LendingConcurrency, RefusedSaveWritesNothingOfItsOwn)
+{
+    // Another copy took period 2 of week 3, Tuesday.
+    m_first.ExecuteSql(kLend, {QStringLiteral("数学系开会"), 11, 32, QStringLiteral("2")});
+
+    // This copy's lending of periods 1 and 2 is refused as a whole: period 1
+    // stays free.
+    EXPECT_THROW(m_second.ExecuteSql(kLend, {QStringLiteral("物理系"), 11, 32, QStringLiteral("1,2")}),
+                 CDBException);
+    EXPECT_EQ(Cells(m_db.Db(), 32), (QStringList{QString(), QStringLiteral("数学系开会")}));
+}
+
+}  // namespace
