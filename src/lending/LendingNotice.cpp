@@ -1,0 +1,166 @@
+#include "LendingNotice.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QPrinter>
+#include <algorithm>
+
+#include "GbkText.h"
+#include "TessariumDoc.h"
+
+QFont NoticeFont(const QString& face, int height, int charWidth, bool italic)
+{
+    QFont font(face);
+    font.setPixelSize(std::max(1, height));
+    font.setWeight(QFont::Normal);
+    font.setItalic(italic);
+    // Qt widens a font by a percentage of its normal width; the normal
+    // average character of these fonts is half the height.
+    const int normal = std::max(1, height / 2);
+    font.setStretch(std::clamp(charWidth * 100 / normal, 1, 4000));
+    return font;
+}
+
+CLendingNotice::CLendingNotice(const CTessariumDoc& doc, const QString& schoolName, const QString& officeName,
+                               const QDate& noticeDate)
+    : m_doc(doc), m_sSchoolName(schoolName), m_sOfficeName(officeName), m_tNoticeDate(noticeDate)
+{
+}
+
+int CLendingNotice::NoticeCount() const
+{
+    int count = 0;
+    for (const CRoom* day : m_doc.Days())
+        if (!day->sBuildings.isEmpty())
+            count += day->sBuildings.split(QLatin1Char('|')).size();
+    return count;
+}
+
+QString CLendingNotice::Title() const { return m_sSchoolName + QStringLiteral("教室借用通知单"); }
+
+void CLendingNotice::BeginPrinting(const QPrinter& printer)
+{
+    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    SetPaper(static_cast<int>(paper.width()), static_cast<int>(paper.height()));
+}
+
+void CLendingNotice::SetPaper(int widthMm, int heightMm)
+{
+    m_nW = widthMm * 10;
+    m_nH = heightMm * 10;
+    m_nL = m_nH / 24;
+    m_nX0 = m_nW / 20;
+    m_nX1 = 8 * m_nW / 9;
+
+    const int L = m_nL;
+    const int titleHeight = 5 * L / 6;
+    const int titleBytes = std::max(1, GbkText::Width(Title()));
+    // A long title gets narrower characters so that it fits into three
+    // quarters of the page width.
+    const int titleWidth = std::min(titleHeight / 2, (3 * m_nW / 4) / titleBytes);
+    m_fontTitle = NoticeFont(QStringLiteral("隶书"), titleHeight, titleWidth, false);
+    m_fontLabel = NoticeFont(QStringLiteral("仿宋体"), 4 * L / 9, (4 * L / 9) / 2, false);
+    m_fontValue = NoticeFont(QStringLiteral("仿宋体"), 5 * L / 9, (5 * L / 9) / 3, true);
+    m_fontClosing = NoticeFont(QStringLiteral("隶书"), 4 * L / 9, (4 * L / 9) / 2, false);
+}
+
+int CLendingNotice::TextWidth(const QFont& font, const QString& text) const
+{
+    return static_cast<int>(QFontMetricsF(font).horizontalAdvance(text) + 0.5);
+}
+
+void CLendingNotice::DrawLine(QPainter& painter, int k, const QFont& font, int x, const QString& text,
+                              Qt::Alignment align) const
+{
+    painter.setFont(font);
+    QRectF band;
+    if (align & Qt::AlignRight)
+        band = QRectF(0, m_nL * k, x, m_nL);
+    else if (align & Qt::AlignHCenter)
+        band = QRectF(0, m_nL * k, m_nW, m_nL);
+    else
+        band = QRectF(x, m_nL * k, m_nW * 4, m_nL);
+    painter.drawText(band, int(align | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip, text);
+}
+
+QStringList CLendingNotice::CutPieces(const QString& text, int x2) const
+{
+    const int unit = std::max(1, 5 * m_nL / 27);
+    int c = (m_nX1 - x2) / unit;
+    if (c % 2)
+        --c;
+    c = std::max(2, c);
+    const int pieces = GbkText::Width(text) / c + 1;
+    QStringList result;
+    QString rest = text;
+    for (int i = 0; i < pieces || !rest.isEmpty(); ++i) {
+        QString piece = GbkText::LeftByWidth(rest, c);
+        if (piece.isEmpty() && !rest.isEmpty())
+            piece = rest.left(1);  // never stall on a character wider than c
+        result << piece;
+        rest = rest.mid(piece.size());
+    }
+    return result;
+}
+
+int CLendingNotice::DrawNotice(QPainter& painter, int k, const QString& building, const QString& group,
+                               const QString& useTime, const QString& user) const
+{
+    const QPen line(Qt::black, 2, Qt::SolidLine);
+    DrawLine(painter, k++, m_fontTitle, 0, Title(), Qt::AlignHCenter);
+    DrawLine(painter, k++, m_fontLabel, 0, building + QStringLiteral("教室管理组,请协助借用如下教室："));
+    painter.setPen(line);
+    painter.drawLine(m_nX0, m_nL * k, m_nX1, m_nL * k);
+
+    auto labelled = [&](const QString& label, const QString& value) {
+        DrawLine(painter, k, m_fontLabel, m_nX0, label);
+        const int x2 = m_nX0 + TextWidth(m_fontLabel, label);
+        for (const QString& piece : CutPieces(value, x2))
+            DrawLine(painter, k++, m_fontValue, x2, piece);
+    };
+    labelled(QStringLiteral("教室:"), group);
+    labelled(QStringLiteral("使用时间:"), useTime);
+
+    const QString userLabel = QStringLiteral("借用人(用途):");
+    DrawLine(painter, k, m_fontLabel, m_nX0, userLabel);
+    DrawLine(painter, k++, m_fontValue, m_nX0 + TextWidth(m_fontLabel, userLabel), user);
+
+    painter.drawLine(m_nX0, m_nL * k, m_nX1, m_nL * k);
+    DrawLine(painter, k, m_fontClosing, m_nX0, QStringLiteral("谢谢合作!"));
+    DrawLine(painter, k++, m_fontClosing, m_nX1, m_sOfficeName + m_tNoticeDate.toString(QStringLiteral("yyyy年MM月dd日")),
+             Qt::AlignRight);
+    return k;
+}
+
+void CLendingNotice::DrawPage(QPainter& painter, int page, double dotsPerInch) const
+{
+    painter.save();
+    // One logical unit is 0.1 mm.
+    const double scale = dotsPerInch / 254.0;
+    painter.scale(scale, scale);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setPen(Qt::black);
+
+    int number = 0;
+    int k = 0;
+    for (const CRoom* day : m_doc.Days()) {
+        if (day->sBuildings.isEmpty())
+            continue;
+        for (const QString& building : day->sBuildings.split(QLatin1Char('|'))) {
+            ++number;
+            if (number < 4 * page - 3 || number > 4 * page)
+                continue;
+            // The building's group: from its first occurrence up to the next "|".
+            QString group;
+            const int at = day->sRooms.indexOf(building);
+            if (at >= 0) {
+                const int end = day->sRooms.indexOf(QLatin1Char('|'), at);
+                group = day->sRooms.mid(at, end < 0 ? -1 : end - at);
+            }
+            k = DrawNotice(painter, k, building, group, day->sDayLabel + QLatin1Char(',') + day->sJieciNames,
+                           day->sUser);
+        }
+    }
+    painter.restore();
+}

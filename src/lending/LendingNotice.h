@@ -1,0 +1,70 @@
+#pragma once
+// The lending notice ("教室借用通知单"): one per building and chosen day,
+// addressed to the building's room management team, four to a page.
+//
+// CLendingNotice draws pages from the chosen days of the document as the
+// last save preparation left them (sBuildings, sRooms, sUser).  It draws on
+// any QPainter, so the program prints it, previews it, and tests render it
+// into a PDF.  Lengths are in units of 0.1 mm, measured down the page from
+// the top of the printable area.
+
+#include <QDate>
+#include <QFont>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+class CTessariumDoc;
+
+class CLendingNotice {
+public:
+    CLendingNotice(const CTessariumDoc& doc, const QString& schoolName, const QString& officeName,
+                   const QDate& noticeDate);
+
+    // Pages needed for `notices` notices, four to a page.
+    static int PageCount(int notices) { return notices / 4 + (notices % 4 ? 1 : 0); }
+    // Notices the chosen days describe (building groups over all days).
+    int NoticeCount() const;
+
+    // Takes the page geometry from the printer's paper and builds the fonts.
+    void BeginPrinting(const QPrinter& printer);
+    // The same from a paper size in millimetres (tests, previews).
+    void SetPaper(int widthMm, int heightMm);
+
+    // Draws the notices of page `page` (from 1).  The painter must be
+    // active on a device of `dotsPerInch` resolution.
+    void DrawPage(QPainter& painter, int page, double dotsPerInch) const;
+
+    // The pieces in which a text is printed after a label that ends at
+    // `x2`: cut every c GBK bytes (c even), text width / c + 1 pieces.
+    QStringList CutPieces(const QString& text, int x2) const;
+
+    int m_nW = 0;   // page width
+    int m_nH = 0;   // page height
+    int m_nL = 0;   // line height: H / 24
+    int m_nX0 = 0;  // left margin: W / 20
+    int m_nX1 = 0;  // right margin: 8W / 9
+
+    QFont m_fontTitle;
+    QFont m_fontLabel;
+    QFont m_fontValue;
+    QFont m_fontClosing;
+
+private:
+    // Draws one notice from line `k` on; returns the line after it.
+    int DrawNotice(QPainter& painter, int k, const QString& building, const QString& group, const QString& useTime,
+                   const QString& user) const;
+    void DrawLine(QPainter& painter, int k, const QFont& font, int x, const QString& text,
+                  Qt::Alignment align = Qt::AlignLeft) const;
+    int TextWidth(const QFont& font, const QString& text) const;
+    QString Title() const;
+
+    const CTessariumDoc& m_doc;
+    QString m_sSchoolName;
+    QString m_sOfficeName;
+    QDate m_tNoticeDate;
+};
+
+// Makes a font of `height` units whose average character is `charWidth`
+// units wide (a normal font's average character is half its height).
+QFont NoticeFont(const QString& face, int height, int charWidth, bool italic);

@@ -1,0 +1,118 @@
+#include "LendingSave.h"
+
+#include "ConditionBar.h"
+#include "MainRoom.h"
+#include "SaveTransaction.h"
+#include "SemesterState.h"
+#include "TessariumDoc.h"
+#include "VekSqlOdbc.h"
+
+int PeriodColumn(const CSemesterState& state, int periodId)
+{
+    for (int i = 0; i < state.m_nJieciCount; ++i)
+        if (state.m_nJieciId[i] == periodId)
+            return CMainRoom::kFirstPeriod + i;
+    return -1;
+}
+
+QString SemesterPrefix(int xueqi)
+{
+    switch (xueqi) {
+    case 1:
+        return QStringLiteral("下学期");
+    case 2:
+        return QStringLiteral("假期");
+    default:
+        return QString();
+    }
+}
+
+int PrepareSave(CVEKGrid& grid, CTessariumDoc& doc, const CSemesterState& state, QString& message)
+{
+    grid.ClearSql();
+    for (CRoom* day : doc.Days()) {
+        day->sRooms.clear();
+        day->sBuildings.clear();
+    }
+    QString user = CConditionBar::SaveSentinel();
+    int notices = 0;
+
+    for (int row = 0; row < grid.GetViewRowCount(); ++row) {
+        if (grid.GetRowState(row) != CVEKGrid::kModified)
+            continue;
+        const int week = grid.GetItemText(CMainRoom::kWeek, row).toInt();
+        const int weekday = grid.GetItemText(CMainRoom::kWeekday, row).toInt();
+        for (CRoom* day : doc.Days()) {
+            if (day->nDay != weekday || day->nWeek != week)
+                continue;
+            for (const QString& id : day->sJieciChoosed.split(QLatin1Char(','))) {
+                const int column = PeriodColumn(state, id.toInt());
+                const QString text = column < 0 ? QString() : grid.GetItemText(column, row);
+                if (text.isEmpty()) {
+                    message = QStringLiteral("你输入的节次位置不对!");
+                    return 0;
+                }
+                if (user == CConditionBar::SaveSentinel()) {
+                    user = text;
+                } else if (text != user) {
+                    message = QStringLiteral("你输入的使用者前后不一致!");
+                    return 0;
+                }
+            }
+            const QString building = grid.GetExtraText(CMainRoom::kBuilding, row);
+            if (!day->sRooms.contains(building))
+                ++notices;
+            day->AddLentRoom(building, grid.GetExtraText(CMainRoom::kRoomNumber, row),
+                             grid.GetItemText(CMainRoom::kRoom, row));
+            day->sUser = user;
+            grid.AddSql(QStringLiteral("{call room_ap_update (?,?,?,?)}"),
+                        {user, grid.GetExtraText(CMainRoom::kRoomId, row),
+                         grid.GetExtraText(CMainRoom::kSecondKey, row), day->sJieciChoosed});
+        }
+    }
+
+    for (const CRoom* day : doc.Days()) {
+        if (day->sRooms.isEmpty()) {
+            message = QStringLiteral("你有") + QStringLiteral("第%1周星期%2").arg(day->nWeek).arg(day->nDay) +
+                      QStringLiteral("的教室没有安排");
+            return 0;
+        }
+    }
+    return notices;
+}
+
+QVector<GridStatement> HistoryEntries(const CTessariumDoc& doc, int xueqi)
+{
+    QVector<GridStatement> entries;
+    const QString prefix = SemesterPrefix(xueqi);
+    for (const CRoom* day : doc.Days()) {
+        if (day->sRooms.isEmpty())
+            continue;
+        for (const QString& group : day->sRooms.split(QLatin1Char('|')))
+            entries.append({QStringLiteral(" {call tessarium_lend_history_update  ( 3,?,?,?,?)}"),
+                            {group, prefix + day->sDayLabel, day->sJieciNames, day->sUser}});
+    }
+    return entries;
+}
+
+void WriteLendings(CVekSqlOdbc& db, CVEKGrid& grid, const CTessariumDoc& doc, int xueqi)
+{
+    grid.CommitEdit();
+    {
+        CSaveTransaction save(db);
+        for (const GridStatement& s : grid.GetStatements())
+            db.ExecuteSql(s.sql, s.params);
+        for (const GridStatement& s : HistoryEntries(doc, xueqi))
+            db.ExecuteSql(s.sql, s.params);
+        save.Commit();
+        // The main view owns no open transaction: a save left inside one
+        // (a sheet switched auto-commit off earlier in the run) is committed
+        // here, so that it cannot be lost by a later roll-back.
+        if (save.Nested())
+            db.CommitTrans();
+    }
+    grid.ClearSql();
+    grid.SetModifiedFlag(false);
+    grid.OnAfterSave();
+    grid.Redraw();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Saving the lendings of the main room grid, in small steps that work
+// without a window:
+//
+//   PrepareSave      checks the changed rows against the chosen days, groups
+//                    the lent rooms by building (for the notices and the
+//                    history) and fills the grid's statement list;
+//   HistoryEntries   one lending-history entry per chosen day and building;
+//   WriteLendings    runs the timetable updates and the history entries as
+//                    one unit and commits it.
+//
+// One save carries exactly one user text: every lent or returned cell of
+// every changed row must hold the same text, and every chosen day must have
+// a changed row.
+
+#include <QString>
+#include <QVector>
+
+#include "VEKGrid.h"
+
+class CMainRoom;
+class CTessariumDoc;
+class CVekSqlOdbc;
+struct CSemesterState;
+
+// The grid column of a period id (-1 when the period is not in the list).
+int PeriodColumn(const CSemesterState& state, int periodId);
+// The prefix of history use times: "" for the current semester, "下学期"
+// for the next, "假期" for the vacation.
+QString SemesterPrefix(int xueqi);
+
+// Checks the changed rows and prepares the save.  Returns the number of
+// lending notices, or 0 with `message` set when the save cannot go on.
+int PrepareSave(CVEKGrid& grid, CTessariumDoc& doc, const CSemesterState& state, QString& message);
+
+// The history entries of the prepared save, days in list order, then
+// buildings in order.
+QVector<GridStatement> HistoryEntries(const CTessariumDoc& doc, int xueqi);
+
+// Runs the grid's statement list and then the history entries, all or
+// nothing, and commits them; afterwards every row is unchanged again.
+// A failing statement raises CDBException: nothing is written and the
+// grid keeps its changes.
+void WriteLendings(CVekSqlOdbc& db, CVEKGrid& grid, const CTessariumDoc& doc, int xueqi);

@@ -1,0 +1,772 @@
+#include "TessariumView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStyle>
+#include <qdrawutil.h>
+
+#include "Calendar.h"
+#include "ConditionBar.h"
+#include "DLGChooseJieci.h"
+#include "DlgChooseXueqi.h"
+#include "DrawMenu.h"
+#include "ErrorGuard.h"
+#include "LendingNotice.h"
+#include "LendingSave.h"
+#include "MainRoom.h"
+#include "Modal.h"
+#include "TessariumApp.h"
+#include "ThreadRunSQL.h"
+#include "VEKDialogPrintDC.h"
+
+namespace {
+const QString kDisabled = QStringLiteral("禁用");
+const QString kReturned = QStringLiteral("退还");
+const QColor kTeal(0, 128, 128);
+const QColor kGreen(0, 255, 0);
+
+// The grid columns of a chosen day's periods, in the day's order (periods
+// no longer in the list are left out).
+QVector<int> DayColumns(const CRoom& day)
+{
+    QVector<int> columns;
+    for (const QString& id : day.sJieciChoosed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int column = PeriodColumn(App(), id.toInt());
+        if (column >= 0)
+            columns << column;
+    }
+    return columns;
+}
+}  // namespace
+
+CTessariumView::CTessariumView(CConditionBar* bar, QWidget* parent)
+    : QWidget(parent), m_pBar(bar), m_pMenuPictures(new CDrawMenu)
+{
+    setObjectName(QStringLiteral("tessariumView"));
+    if (!m_pBar) {
+        // A view without a frame (tests) keeps a bar of its own.
+        m_pBar = new CConditionBar(this);
+        m_pBar->hide();
+    }
+    setMouseTracking(true);
+    m_tNow = QDateTime::currentDateTime();
+    m_grid = new CMainRoom(this);
+    connect(m_grid, &CVEKGrid::rightButtonPressed, this, &CTessariumView::ShowContextMenu);
+
+    m_tip = new QLabel(this, Qt::ToolTip);
+    m_tip->setFixedSize(100, 40);
+    m_tip->setWordWrap(true);
+    m_tip->setFrameShape(QFrame::Box);
+    m_tip->hide();
+
+    // The context menu's own pictures: "借用" and "撤销借用".
+    m_pMenuPictures->LoadToolBar(
+        {static_cast<int>(Cmd::Lend), static_cast<int>(Cmd::CancelLend)},
+        {style()->standardIcon(QStyle::SP_ArrowRight), style()->standardIcon(QStyle::SP_ArrowBack)});
+}
+
+CTessariumView::~CTessariumView() { delete m_pMenuPictures; }
+
+// ---------------------------------------------------------------- set-up
+
+void CTessariumView::OnInitialUpdate()
+{
+    CVekSqlOdbc& db = App().m_db;
+    m_grid->show();
+    const char* fixed[] = {"教室", "周", "几", "座位", "考试"};
+    for (const char* title : fixed)
+        m_grid->AddColumn(0, QString::fromUtf8(title), false);
+    m_grid->SetFixedColumn(CMainRoom::kExam);
+
+    m_nColWid.clear();
+    if (!LoadPeriods(db, App(), &m_nColWid))
+        Modal::MessageBox(this, QStringLiteral("节次超过了%1个，系统只使用前%1个节次。").arg(kMaxJieci));
+    for (int i = 0; i < App().m_nJieciCount; ++i)
+        m_grid->AddColumn(0, App().m_sJieciName[i], false);
+    m_grid->SetExtraCells(4);
+    const QList<QIcon>& icons = App().m_imageList;
+    if (icons.size() >= 5)
+        m_grid->SetIcons(icons[4], icons[1], icons[2], icons[3]);
+    else
+        m_grid->SetStandardIcons();
+
+    ReloadSemester();
+    m_pBar->InitBar(db, App().m_nXueqi);
+    DoLayout(width(), height());
+    CommandsChanged();
+}
+
+void CTessariumView::ReloadSemester()
+{
+    m_doc.ClearDays();
+    LoadSemester(App().m_db, App());
+    m_tStart = App().m_tStartDay;
+    FindTodayCell();
+    CheckCompleteness();
+}
+
+void CTessariumView::CheckCompleteness()
+{
+    CVekSqlOdbc& db = App().m_db;
+    const int xueqi = App().m_nXueqi;
+    db.ExecuteSql(QStringLiteral("{call room_ap_check ( %1)}").arg(xueqi));
+    bool fetched = false;
+    qint32 missing = 0;
+    for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
+        fetched = true;
+        db.GetLong(1, missing);
+    }
+    if (!fetched || missing <= 0)
+        return;
+    if (Modal::AskYesNo(this, QStringLiteral("该学期的教室安排缺乏完整性，你是否要使其完整？此项操作不会影响现有数据")) !=
+        QMessageBox::Yes)
+        return;
+    RunSqlInBackground(this, QStringLiteral("{call room_ap_makeup ( %1) }").arg(xueqi));
+}
+
+void CTessariumView::Reset()
+{
+    ReloadSemester();
+    DoLayout(width(), height());
+    update();
+    CommandsChanged();
+}
+
+void CTessariumView::DoLayout(int cx, int cy)
+{
+    const int columns = App().m_nWeekCount + 2;
+    m_nCellWidth = columns > 0 ? cx / columns : 0;
+    m_nCellHeight = cy / 21;
+    m_grid->setGeometry(5, 10 * m_nCellHeight + 4, std::max(0, cx - 10), std::max(0, cy - 10 * m_nCellHeight - 6));
+
+    const int u = (cx - 10 - 16) / 50;
+    const int fixed[] = {4 * u, u, u, 2 * u, 2 * u};
+    for (int i = 0; i < 5; ++i)
+        m_grid->SetColumnWidth(i, fixed[i]);
+    int sum = 0;
+    for (int w : m_nColWid)
+        sum += w;
+    if (sum <= 0)
+        sum = 1;
+    const int v = (cx - 10 - 10 * u - 16) / sum;
+    for (int i = 0; i < App().m_nJieciCount && i < m_nColWid.size(); ++i)
+        m_grid->SetColumnWidth(CMainRoom::kFirstPeriod + i, v * m_nColWid[i]);
+    m_grid->setUpdatesEnabled(false);
+    m_grid->Redraw();
+    m_grid->setUpdatesEnabled(true);
+}
+
+void CTessariumView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    DoLayout(width(), height());
+}
+
+// ---------------------------------------------------------------- commands
+
+bool CTessariumView::IsCommandEnabled(Cmd cmd) const
+{
+    const bool days = !m_doc.IsEmpty();
+    switch (cmd) {
+    case Cmd::Query:
+    case Cmd::Clear:
+    case Cmd::Lend:
+    case Cmd::ReturnRoom:
+        return days;
+    case Cmd::CancelLend:
+        return days && m_grid->GetCurrentRowState() == CVEKGrid::kModified;
+    case Cmd::Save:
+    case Cmd::Print:
+    case Cmd::DirectPrint:
+    case Cmd::PrintPreview:
+        return m_bModified;
+    default:
+        return true;
+    }
+}
+
+void CTessariumView::OnCommand(Cmd cmd)
+{
+    switch (cmd) {
+    case Cmd::Save:
+        SaveLendings();
+        break;
+    case Cmd::Print:
+        OnPrint();
+        break;
+    case Cmd::DirectPrint:
+        OnDirectPrint();
+        break;
+    case Cmd::PrintPreview:
+        OnPrintPreview();
+        break;
+    case Cmd::PrintSetup: {
+        QPageSetupDialog dlg(&DefaultPrinter(), this);
+        Modal::Exec(&dlg);
+        break;
+    }
+    case Cmd::Query:
+        OnQuery();
+        break;
+    case Cmd::Clear:
+        OnClear();
+        break;
+    case Cmd::Lend:
+        OnLend();
+        break;
+    case Cmd::CancelLend:
+        OnCancelLend();
+        break;
+    case Cmd::ReturnRoom:
+        OnReturn();
+        break;
+    case Cmd::ShowRoom:
+        OnShowRoom();
+        break;
+    case Cmd::ChooseXueqi:
+        OnChooseXueqi();
+        break;
+    case Cmd::Advanced:
+        ShowNotAvailable(this, "高级选项");
+        break;
+    case Cmd::Summary:
+        ShowNotAvailable(this, "显示教室汇总情况");
+        break;
+    case Cmd::ExamExchange:
+        ShowNotAvailable(this, "考试调换教室");
+        break;
+    case Cmd::DataTransfer:
+        ShowNotAvailable(this, "数据转换");
+        break;
+    case Cmd::RoomConfig:
+        ShowNotAvailable(this, "教室和节次配置");
+        break;
+    case Cmd::SystemSettings:
+        ShowNotAvailable(this, "系统设置");
+        break;
+    default:
+        break;
+    }
+    CommandsChanged();
+}
+
+void CTessariumView::UpdateModified()
+{
+    m_bModified = m_grid->IsModified();
+    CommandsChanged();
+}
+
+CRoom* CTessariumView::DayOfRow(int storageRow) const
+{
+    const int week = m_grid->GetItemTextAt(CMainRoom::kWeek, storageRow).toInt();
+    const int weekday = m_grid->GetItemTextAt(CMainRoom::kWeekday, storageRow).toInt();
+    return m_doc.FindDay(weekday, week);
+}
+
+void CTessariumView::OnQuery()
+{
+    if (m_bModified) {
+        const int answer = Modal::AskYesNoCancel(this, QStringLiteral("您是否要保存刚才对教室安排所做的修改!"));
+        if (answer == QMessageBox::Cancel)
+            return;
+        // The query goes on whether the save worked or not.
+        if (answer == QMessageBox::Yes)
+            Guarded(this, [this] { SaveLendings(); });
+    }
+    m_bModified = false;
+
+    m_grid->ClearRows();
+    m_pBar->GetValues();
+    CVekSqlOdbc& db = App().m_db;
+    for (const CRoom* day : m_doc.Days()) {
+        // Head counts are the user's texts; the function reads their
+        // leading number and sets no bound for anything else.
+        db.ExecuteSql(QStringLiteral("{call room_ap_search ('%1',%2,%3,'%4',?,?,?,?)}")
+                          .arg(day->nJieciCount)
+                          .arg(day->nDay)
+                          .arg(day->nWeek)
+                          .arg(App().m_nXueqi),
+                      {m_pBar->UseTypeCode(), day->sJieciChoosed, m_pBar->m_sMin, m_pBar->m_sMax});
+        FillFromSearch(App().m_nJieciCount);
+    }
+    m_grid->SortByColumn(CMainRoom::kRoom, 1, true);
+    m_grid->Redraw();
+    CommandsChanged();
+}
+
+void CTessariumView::FillFromSearch(int rowsPerRoom)
+{
+    if (rowsPerRoom <= 0)
+        return;
+    CVekSqlOdbc& db = App().m_db;
+    int k = 0;
+    int row = -1;
+    for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch(), ++k) {
+        if (k % rowsPerRoom == 0) {
+            QString text;
+            db.GetString(1, text);
+            row = m_grid->AddRow(text, CVEKGrid::kUnchanged);
+            for (int column = 2; column <= 5; ++column) {
+                qint32 value = 0;
+                db.GetLong(column, value);
+                m_grid->SetItemTextAt(column - 1, row, QString::number(value));
+            }
+            for (int column = 6; column <= 7; ++column) {
+                db.GetString(column, text);
+                m_grid->SetExtraTextAt(column - 6, row, text);
+            }
+            for (int column = 8; column <= 9; ++column) {
+                qint32 value = 0;
+                db.GetLong(column, value);
+                m_grid->SetExtraTextAt(column - 6, row, QString::number(value));
+            }
+        }
+        QString cell;
+        db.GetString(10, cell);
+        m_grid->SetItemTextAt(CMainRoom::kFirstPeriod + k % rowsPerRoom, row, cell);
+    }
+}
+
+void CTessariumView::OnClear()
+{
+    m_doc.ClearDays();
+    m_bModified = false;
+    update();
+    CommandsChanged();
+}
+
+void CTessariumView::OnLend()
+{
+    m_pBar->GetValues();
+    const QString user = m_pBar->m_sUser;
+    QString refusal = user.isEmpty() ? QStringLiteral("您得先在工具栏中填入使用者!") : CConditionBar::CheckText(user);
+    if (!refusal.isEmpty()) {
+        // A text the bar refuses is never lent either: "退还" would return
+        // the rooms on saving instead of lending them.
+        Modal::MessageBox(this, refusal);
+        m_pBar->UserEdit()->setFocus();
+        if (!user.isEmpty())
+            m_pBar->UserEdit()->setSelection(0, 1);
+        return;
+    }
+
+    QString problems;
+    for (int row : m_grid->GetSelection()) {
+        const CRoom* day = DayOfRow(row);
+        if (!day)
+            continue;
+        const QString where = DayInMessage(day->nWeek, day->nDay) + m_grid->GetItemTextAt(CMainRoom::kRoom, row);
+        QString rowProblems;
+        const QVector<int> columns = DayColumns(*day);
+        for (int column : columns) {
+            const QString cell = m_grid->GetItemTextAt(column, row);
+            if (cell == kDisabled)
+                rowProblems += where + QStringLiteral("被禁用\n");
+            else if (!cell.isEmpty())
+                rowProblems += where + QStringLiteral("被借用\n");
+        }
+        if (!rowProblems.isEmpty()) {
+            problems += rowProblems;
+            continue;
+        }
+        for (int column : columns)
+            m_grid->SetItemTextAt(column, row, user);
+        m_bModified = true;
+        if (m_grid->GetRowStateAt(row) != CVEKGrid::kModified)
+            m_grid->SetRowStateAt(row, CVEKGrid::kModified);
+    }
+    UpdateModified();
+    if (!problems.isEmpty())
+        Modal::MessageBox(this, QStringLiteral("以下教室因为如下原因你不能借用!\n") + problems);
+    else
+        m_grid->Redraw();
+}
+
+void CTessariumView::OnCancelLend()
+{
+    for (int row : m_grid->GetSelection()) {
+        const CRoom* day = DayOfRow(row);
+        if (!day)
+            continue;
+        for (int column : DayColumns(*day))
+            if (m_grid->GetItemTextAt(column, row) != kDisabled)
+                m_grid->SetItemTextAt(column, row, QString());
+        m_grid->SetRowStateAt(row, CVEKGrid::kUnchanged);
+    }
+    UpdateModified();
+    m_grid->Redraw();
+}
+
+void CTessariumView::OnReturn()
+{
+    for (int row : m_grid->GetSelection()) {
+        const CRoom* day = DayOfRow(row);
+        if (!day)
+            continue;
+        for (int column : DayColumns(*day))
+            m_grid->SetItemTextAt(column, row, kReturned);
+        m_grid->SetRowStateAt(row, CVEKGrid::kModified);
+    }
+    UpdateModified();
+    m_grid->Redraw();
+}
+
+void CTessariumView::OnShowRoom()
+{
+    if (m_grid->GetCurrentRow() < 0)
+        return;
+    ShowNotAvailable(this, "显示此教室安排");
+}
+
+void CTessariumView::OnChooseXueqi()
+{
+    CDlgChooseXueqi dlg(App().m_nXueqi, this);
+    if (Modal::Exec(&dlg) != QDialog::Accepted)
+        return;
+    App().m_nXueqi = dlg.Xueqi();
+    Reset();
+}
+
+bool CTessariumView::SaveLendings()
+{
+    if (App().m_bPrintBeforeSave)
+        OnDirectPrint();
+    QString message;
+    if (PrepareSave(*m_grid, m_doc, App(), message) == 0) {
+        Modal::MessageBox(this, message);
+        App().m_db.CommitTrans();
+        return false;
+    }
+    WriteLendings(App().m_db, *m_grid, m_doc, App().m_nXueqi);
+    UpdateModified();
+    return true;
+}
+
+// ---------------------------------------------------------------- printing
+
+bool CTessariumView::PrintNotices(QPrinter& printer)
+{
+    QString message;
+    m_nNoticeCount = PrepareSave(*m_grid, m_doc, App(), message);
+    if (m_nNoticeCount == 0) {
+        Modal::MessageBox(this, message);
+        return false;
+    }
+    if (!PrepareOutput(printer, this))
+        return false;
+    CLendingNotice notice(m_doc, App().m_sSchoolName, App().m_sUserName, m_tNow.date());
+    notice.BeginPrinting(printer);
+    const bool printed = PrintPages(printer, CLendingNotice::PageCount(m_nNoticeCount), [&](QPainter& p, int page) {
+        notice.DrawPage(p, page, printer.resolution());
+    });
+    if (!printed)
+        Modal::Warn(this, QStringLiteral("打印没有成功，请检查打印机或者输出文件。"));
+    return printed;
+}
+
+void CTessariumView::OnPrint()
+{
+    QPrinter& printer = DefaultPrinter();
+    QPrintDialog dlg(&printer, this);
+    if (Modal::Exec(&dlg) != QDialog::Accepted)
+        return;
+    PrintNotices(printer);
+}
+
+void CTessariumView::OnDirectPrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    CopyPrinterSettings(DefaultPrinter(), printer);
+    PrintNotices(printer);
+}
+
+void CTessariumView::OnPrintPreview()
+{
+    QString message;
+    m_nNoticeCount = PrepareSave(*m_grid, m_doc, App(), message);
+    if (m_nNoticeCount == 0) {
+        Modal::MessageBox(this, message);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    CopyPrinterSettings(DefaultPrinter(), printer);
+    QPrintPreviewDialog dlg(&printer, this);
+    dlg.setWindowTitle(QStringLiteral("打印预览"));
+    dlg.setWindowState(Qt::WindowMaximized);
+    CLendingNotice notice(m_doc, App().m_sSchoolName, App().m_sUserName, m_tNow.date());
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* p) {
+        notice.BeginPrinting(*p);
+        PrintPages(*p, CLendingNotice::PageCount(m_nNoticeCount),
+                   [&](QPainter& painter, int page) { notice.DrawPage(painter, page, p->resolution()); });
+    });
+    Modal::Exec(&dlg);
+}
+
+// ---------------------------------------------------------------- context menu
+
+QMenu* CTessariumView::BuildContextMenu()
+{
+    auto* menu = new QMenu(QStringLiteral("listroom"), this);
+    const std::pair<Cmd, const char*> items[] = {
+        {Cmd::Lend, "借用"}, {Cmd::CancelLend, "撤销借用"}, {Cmd::ShowRoom, "显示此教室安排"}, {Cmd::ReturnRoom, "退还教室"}};
+    for (const auto& [cmd, text] : items) {
+        QAction* action = menu->addAction(QString::fromUtf8(text));
+        action->setData(static_cast<int>(cmd));
+        action->setEnabled(IsCommandEnabled(cmd));
+        connect(action, &QAction::triggered, this, [this, cmd = cmd] { Guarded(this, [&] { OnCommand(cmd); }); });
+    }
+    m_pMenuPictures->ConvertMenu(menu);
+    return menu;
+}
+
+void CTessariumView::ShowContextMenu(Qt::KeyboardModifiers, const QPoint& globalPos)
+{
+    if (m_grid->GetCurrentRow() < 0)
+        return;
+    QMenu* menu = BuildContextMenu();
+    menu->exec(globalPos);
+    menu->deleteLater();
+}
+
+// ---------------------------------------------------------------- calendar
+
+void CTessariumView::FindTodayCell()
+{
+    int week = 0;
+    int weekday = 0;
+    if (FindToday(m_tStart, App().m_nWeekCount, m_tNow, week, weekday)) {
+        m_nTodayCol = week + 1;
+        m_nTodayRow = weekday + 1;
+    } else {
+        m_nTodayCol = 100;
+        m_nTodayRow = 100;
+    }
+}
+
+QRect CTessariumView::CellRect(int column, int row) const
+{
+    return QRect(column * m_nCellWidth, row * m_nCellHeight, m_nCellWidth, m_nCellHeight);
+}
+
+bool CTessariumView::IsOpenCell(int column, int row) const
+{
+    return column > m_nTodayCol || (column == m_nTodayCol && row >= m_nTodayRow) || m_tNow < m_tStart;
+}
+
+bool CTessariumView::DayAt(const QPoint& point, int& week, int& weekday) const
+{
+    if (m_nCellWidth <= 0 || m_nCellHeight <= 0)
+        return false;
+    const int x = point.x();
+    const int y = point.y();
+    if (x <= 2 * m_nCellWidth || x >= (App().m_nWeekCount + 2) * m_nCellWidth)
+        return false;
+    if (y <= 2 * m_nCellHeight || y >= 9 * m_nCellHeight)
+        return false;
+    const int column = x / m_nCellWidth;
+    const int row = y / m_nCellHeight;
+    if (!IsOpenCell(column, row))
+        return false;
+    week = column - 1;
+    weekday = row - 1;
+    return true;
+}
+
+bool CTessariumView::ChoosePeriods(CRoom& day)
+{
+    CDLGChooseJieci dlg(App(), this);
+    dlg.m_sChoosedIds = day.sJieciChoosed;
+    m_pBar->GetValues();
+    dlg.m_sMax = m_pBar->m_sMax.isEmpty() ? QStringLiteral("无限制") : m_pBar->m_sMax;
+    dlg.m_sMin = m_pBar->m_sMin.isEmpty() ? QStringLiteral("无限制") : m_pBar->m_sMin;
+    dlg.m_sTitle = DayLabel(m_tStart, day.nWeek, day.nDay);
+    dlg.InitDialog();
+    const int result = Modal::Exec(&dlg);
+    if (result == QDialog::Rejected)
+        return false;
+    if (result == QDialog::Accepted) {
+        day.sDayLabel = dlg.m_sTitle;
+        day.sJieciNames = dlg.m_sChoosedNames;
+        day.sJieciChoosed = dlg.m_sChoosedIds;
+        day.nJieciCount = dlg.m_nChoosedCount;
+    }
+    return true;
+}
+
+void CTessariumView::ClickDay(int week, int weekday)
+{
+    if (CRoom* day = m_doc.FindDay(weekday, week)) {
+        if (!ChoosePeriods(*day))
+            m_doc.RemoveDay(day);
+    } else {
+        auto* fresh = new CRoom(weekday, week);
+        if (ChoosePeriods(*fresh) && !fresh->sJieciChoosed.isEmpty())
+            m_doc.AddDay(fresh);
+        else
+            delete fresh;
+    }
+    update(CellRect(week + 1, weekday + 1));
+    CommandsChanged();
+}
+
+void CTessariumView::mousePressEvent(QMouseEvent* event)
+{
+    int week = 0;
+    int weekday = 0;
+    if (event->button() == Qt::LeftButton && DayAt(event->position().toPoint(), week, weekday)) {
+        HideTip();
+        Guarded(this, [&] { ClickDay(week, weekday); });
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CTessariumView::HideTip() { m_tip->hide(); }
+
+void CTessariumView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    int week = 0;
+    int weekday = 0;
+    if (DayAt(pos, week, weekday)) {
+        setCursor(Qt::PointingHandCursor);
+        const int column = week + 1;
+        const int row = weekday + 1;
+        const CRoom* day = m_doc.FindDay(weekday, week);
+        if (column == m_nHotCol && row == m_nHotRow && day) {
+            m_tip->setText(day->sJieciNames);
+            const QPoint global = event->globalPosition().toPoint();
+            m_tip->move(global.x() - m_tip->width() - 4, global.y());
+            m_tip->show();
+        } else {
+            HideTip();
+            if (m_nHotCol >= 0)
+                update(CellRect(m_nHotCol, m_nHotRow));
+            update(CellRect(column, row));
+            m_nHotCol = column;
+            m_nHotRow = row;
+        }
+    } else {
+        unsetCursor();
+        HideTip();
+        if (m_nHotCol >= 0)
+            update(CellRect(m_nHotCol, m_nHotRow));
+        m_nHotCol = -1;
+        m_nHotRow = -1;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CTessariumView::leaveEvent(QEvent* event)
+{
+    HideTip();
+    if (m_nHotCol >= 0)
+        update(CellRect(m_nHotCol, m_nHotRow));
+    m_nHotCol = -1;
+    m_nHotRow = -1;
+    QWidget::leaveEvent(event);
+}
+
+void CTessariumView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (m_nCellWidth > 0 && m_nCellHeight > 0 && m_tStart.isValid())
+        DrawCalendar(painter);
+}
+
+void CTessariumView::DrawCalendar(QPainter& painter)
+{
+    const int cw = m_nCellWidth;
+    const int ch = m_nCellHeight;
+    const int weeks = App().m_nWeekCount;
+    const QPalette& pal = palette();
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+
+    // Title.
+    const char* semester[] = {"您现在看见的校历是本学期的校历!", "您现在看见的校历是下学期的校历!",
+                              "您现在看见的校历是假期的校历!"};
+    const int xueqi = std::clamp(App().m_nXueqi, 0, 2);
+    QFont font = this->font();
+    font.setPixelSize(std::max(8, ch * 2 / 3));
+    painter.setFont(font);
+    painter.setPen(QColor(255, 0, 0));
+    painter.drawText(QRect(0, 0, 22 * cw, ch), flags,
+                     QString::fromUtf8(semester[xueqi]) + m_tStart.toString(QStringLiteral("从yyyy年MM月dd日开始")));
+
+    // Labels of the two left columns.
+    const QStringList labels = {QStringLiteral("月份"), WeekdayName(1), WeekdayName(2), WeekdayName(3),
+                                WeekdayName(4),        WeekdayName(5), WeekdayName(6), WeekdayName(7),
+                                QStringLiteral("周数")};
+    for (int r = 1; r <= 9; ++r) {
+        const QRect box(5, r * ch, 2 * cw - 5, ch);
+        qDrawShadePanel(&painter, box, pal, false, 1);
+        painter.setPen(r == 7 || r == 8 ? QColor(255, 0, 0) : kTeal);
+        painter.drawText(box, flags, labels[r - 1]);
+    }
+
+    // Grey cell lines of the week columns.
+    painter.setPen(QColor(128, 128, 128));
+    for (int c = 2; c <= weeks + 1; ++c)
+        for (int r = 2; r <= 9; ++r)
+            painter.drawRect(CellRect(c, r).adjusted(0, 0, -1, -1));
+
+    // Months: runs of week columns, closed where a new month begins.
+    QFont monthFont = font;
+    monthFont.setWeight(QFont::Black);
+    monthFont.setPixelSize(std::max(6, 2 * ch / 3));
+    monthFont.setStretch(std::clamp((2 * cw / 3) * 200 / std::max(1, 2 * ch / 3), 50, 200));
+    auto closeRun = [&](int first, int last, int month) {
+        const QRect top(first * cw, ch, (last - first + 1) * cw, ch);
+        const QRect bottom(first * cw, 9 * ch, (last - first + 1) * cw, ch);
+        qDrawShadePanel(&painter, top, pal, false, 1);
+        qDrawShadePanel(&painter, bottom, pal, false, 1);
+        painter.setFont(monthFont);
+        painter.setPen(Qt::black);
+        painter.drawText(top, flags, QStringLiteral("%1月").arg(month));
+        painter.setPen(Qt::black);
+        painter.drawLine((last + 1) * cw, 2 * ch, (last + 1) * cw, 9 * ch);
+    };
+    int runStart = 2;
+    int runMonth = m_tStart.date().month();
+    int previousDay = 0;
+    for (int c = 2; c <= weeks + 1; ++c) {
+        const QDate date = DayDate(m_tStart, c - 1, 1).date();
+        if (c > 2 && date.day() < previousDay && c - runStart > 1) {
+            closeRun(runStart, c - 1, runMonth);
+            runStart = c;
+            runMonth = date.month();
+        }
+        previousDay = date.day();
+    }
+    if (weeks > 0)
+        closeRun(runStart, weeks + 1, runMonth);
+
+    // Chosen days and the cell under the mouse.
+    for (const CRoom* day : m_doc.Days()) {
+        const QRect cell = CellRect(day->nWeek + 1, day->nDay + 1);
+        qDrawShadePanel(&painter, cell, pal, true, 1);
+        painter.fillRect(cell.adjusted(1, 1, -1, -1), kGreen);
+    }
+    if (m_nHotCol >= 0)
+        qDrawShadePanel(&painter, CellRect(m_nHotCol, m_nHotRow), pal, false, 1);
+
+    // Week numbers and days of the month.
+    painter.setFont(font);
+    for (int c = 2; c <= weeks + 1; ++c) {
+        painter.setPen(Qt::black);
+        painter.drawText(CellRect(c, 9), flags, QString::number(c - 1));
+        for (int r = 2; r <= 8; ++r) {
+            painter.setPen(r >= 7 ? QColor(255, 0, 0) : QColor(Qt::black));
+            painter.drawText(CellRect(c, r), flags, QString::number(DayDate(m_tStart, c - 1, r - 1).date().day()));
+        }
+    }
+}
