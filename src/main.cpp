@@ -1,12 +1,34 @@
 // Tessarium: the room office's timetable and lending program.
-#include <QApplication>
-
+#include "DBException.h"
+#include "GuardedApplication.h"
+#include "MainFrame.h"
+#include "Modal.h"
 #include "TessariumApp.h"
+#include "TessariumView.h"
+
+// The main window: the frame around the lending view.  The view's first
+// update loads the periods and the semester; a database error there ends
+// the program after its message.
+static QWidget* CreateMainWindow()
+{
+    auto* frame = new CMainFrame;
+    auto* view = new CTessariumView(frame->ConditionBar(), frame);
+    frame->SetView(view);
+    try {
+        view->OnInitialUpdate();
+    } catch (const CDBException& e) {
+        Modal::Warn(frame, e.m_strError);
+        delete frame;
+        return nullptr;
+    }
+    return frame;
+}
 
 int main(int argc, char* argv[])
 {
-    QApplication qapp(argc, argv);
+    CGuardedApplication qapp(argc, argv);
     CTessariumApp app;
+    app.m_createMainWindow = CreateMainWindow;
     if (!app.InitInstance())
         return 0;
     return qapp.exec();
