@@ -8,9 +8,14 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 #include "SemesterState.h"
 #include "VekSqlOdbc.h"
+
+class QWidget;
+class CDatabaseRestore;
 
 class CTessariumApp : public CSemesterState {
 public:
@@ -24,9 +29,23 @@ public:
     bool InitInstance();
     // Reads the five settings (writing the defaults when none exist yet).
     void ReadSettings();
+    // Writes the five settings from the application fields.
+    void WriteSettings() const;
+    // Writes only ServerName (the server-name dialog).
+    static void WriteServerName(const QString& serverName);
     // Shows the login dialog until the session is connected to the working
-    // database (true) or the user gives up (false).
+    // database (true) or the user gives up or the backup file is missing
+    // (false).
     bool Login();
+
+    // The 16 x 16 icons of the shared image list, drawn by the program.
+    static QList<QIcon> MakeImageList();
+    // Main window title: school name, office name, "Tessarium".
+    QString MainTitle() const;
+
+    // Database creation, backup and restore with the credentials of the
+    // current login (on the server of m_sServerName).
+    CDatabaseRestore DatabaseRestore() const;
 
     // Shared 16 x 16 icons; the grids take entries 1 to 4 as row markers.
     QList<QIcon> m_imageList;
@@ -46,6 +65,18 @@ public:
     int m_bPrintBeforeSave = 0;
     QString m_sMasterConnect;
     QString m_sConnect;
+
+    // Creates the main window; installed by the program's main().  Without
+    // one, start-up shows a plain placeholder window.
+    std::function<QWidget*()> m_createMainWindow;
+    // The main window created by InitInstance (owned here).
+    QWidget* MainWindow() const { return m_pMainWnd.get(); }
+
+private:
+    // One login attempt's credentials, kept for the database tools (backup
+    // and restore pass them to pg_dump/pg_restore through the environment).
+    QString m_sLoginPassword;
+    std::unique_ptr<QWidget> m_pMainWnd;
 };
 
 // The running application object.

@@ -1,0 +1,45 @@
+#include "ThreadRunSQL.h"
+
+#include <thread>
+
+#include "DlgWait.h"
+#include "Modal.h"
+#include "TessariumApp.h"
+
+unsigned ThreadRunSQL()
+{
+    CTessariumApp& app = App();
+    app.m_bThreadDone = false;
+    try {
+        app.m_db.ExecuteSql(app.m_sThreadSQL);
+    } catch (const CDBException& e) {
+        app.m_sThreadError = e.m_strError.isEmpty() ? QString::fromUtf8(kOdbcFallbackError) : e.m_strError;
+    } catch (const std::exception& e) {
+        app.m_sThreadError = QString::fromLocal8Bit(e.what());
+    }
+    app.m_bThreadDone = true;
+    return 1;
+}
+
+bool RunSqlInBackground(QWidget* parent, const QString& sql, QString* resultText)
+{
+    CTessariumApp& app = App();
+    app.m_sThreadSQL = sql;
+    app.m_sThreadError.clear();
+    // Cleared here as well as in the worker, so a flag left set by the
+    // previous run cannot close the dialog before this worker has started.
+    app.m_bThreadDone = false;
+    std::thread worker(ThreadRunSQL);
+    CDlgWait wait(parent);
+    // A real modal loop (not the scripted seam): the dialog itself decides
+    // when it ends, by watching the worker's flag.
+    wait.exec();
+    worker.join();
+    if (resultText)
+        *resultText = wait.ResultText();
+    if (!app.m_sThreadError.isEmpty()) {
+        Modal::Warn(parent, app.m_sThreadError);
+        return false;
+    }
+    return true;
+}
