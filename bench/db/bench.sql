@@ -1,0 +1,94 @@
+-- Times the timetable functions on the generated campus.  Every figure is
+-- the median of several runs in milliseconds (writers: one run, undone
+-- afterwards, so each starts from the same data), with its ratio to a bare
+-- sequential scan of one semester's cells.
+\set ON_ERROR_STOP 1
+set client_min_messages = warning;
+set max_parallel_workers_per_gather = 0;
+
+create unlogged table bench_sem0 as
+select a.* from room_ap a join room_xueqi x on x.id = a.ap_roomid where x.room_xueqi = 0;
+analyze bench_sem0;
+
+create unlogged table bench_result (pos serial, label text, ms numeric, target_ms numeric);
+
+-- Runs p_setup (untimed), then p_sql, and undoes both; returns the time of
+-- p_sql in ms.
+create function pg_temp.timed_once(p_setup text, p_sql text) returns numeric
+language plpgsql as $$
+declare
+    v_t0 timestamptz;
+    v_ms numeric;
+begin
+    begin
+        if p_setup is not null then
+            execute p_setup;
+        end if;
+        v_t0 := clock_timestamp();
+        execute p_sql;
+        v_ms := extract(epoch from clock_timestamp() - v_t0) * 1000;
+        raise exception using errcode = 'BNCH1', message = v_ms::text;
+    exception when sqlstate 'BNCH1' then
+        v_ms := sqlerrm::numeric;
+    end;
+    return v_ms;
+end $$;
+
+-- Median of p_runs timed runs after one warm-up run.
+create function pg_temp.bench(p_label text, p_sql text, p_runs integer, p_target_ms numeric,
+                              p_setup text default null) returns void
+language plpgsql as $$
+declare
+    v_times numeric[] := '{}';
+begin
+    perform pg_temp.timed_once(p_setup, p_sql);
+    for i in 1 .. p_runs loop
+        v_times := v_times || pg_temp.timed_once(p_setup, p_sql);
+    end loop;
+    insert into bench_result (label, ms, target_ms)
+    select p_label, percentile_cont(0.5) within group (order by t), p_target_ms
+      from unnest(v_times) t;
+end $$;
+
+\o /dev/null
+select count(*) as bench_rooms from room_xueqi where room_xueqi = 0 \gset
+select string_agg(jieciid::text, ',' order by showorder) as all_periods from room_jieci \gset
+select string_agg(id::text, ',' order by id) as exam_rooms
+  from (select id from room_xueqi where room_xueqi = 0 order by id limit 30) e \gset
+select max(id) as one_room from (select id from room_xueqi where room_xueqi = 0 and limit_xz = 1000 order by id limit 1) o \gset
+select string_agg(building::text, ',') as targets from (select building from building order by building desc limit 5) t \gset
+
+select pg_temp.bench('reference: sequential scan of one semester''s cells',
+    $$select count(*), count(*) filter (where ap_user <> '') from bench_sem0$$, 5, null);
+select pg_temp.bench('room_ap_search, one day, no head counts',
+    $$select count(*) from room_ap_search('2', 2, 3, '0', -2, '1,2', '', '')$$, 5, 50);
+select pg_temp.bench('room_ap_search, one day, head counts 60-120',
+    $$select count(*) from room_ap_search('2', 2, 3, '0', -2, '1,2', '60', '120')$$, 5, 50);
+select pg_temp.bench('room_ap_check',
+    $$select room_ap_check(0)$$, 3, null);
+select pg_temp.bench('room_ap_makeup from empty',
+    $$select room_ap_makeup(0)$$, 1, 10000,
+    $$delete from room_ap where ap_roomid in (select id from room_xueqi where room_xueqi = 0)$$);
+select pg_temp.bench('room_ap_hz, all rooms and periods',
+    format($$select count(*) from room_ap_hz(1, 0, ',%s', '')$$, :'all_periods'), 3, 1500);
+select pg_temp.bench('room_ap_prefill + room_ap_fill, one room, 20 weeks',
+    format($$select count(*) from room_ap_prefill(%1$s, '测试', 2, 1, 20, '3,4', 0, 0, 0);
+             select room_ap_fill(%1$s, '测试', 2, 1, 20, '3,4', 0, 0, 0)$$, :one_room), 5, null);
+select pg_temp.bench('ex_room_conflict, 30 exam rooms',
+    format($$select count(*) from ex_room_conflict('%s', '1,2', 3, 5, 0)$$, :'exam_rooms'), 5, null);
+select pg_temp.bench('ex_room_free, 30 exam rooms',
+    format($$select count(*) from ex_room_free(2, '%s', '1,2', '%s', 3, 5, 0)$$, :'exam_rooms', :'targets'), 5, null);
+select pg_temp.bench('room_data_backup mode 0 (rollover)',
+    $$select room_data_backup('bench', 0)$$, 1, 20000);
+
+\o
+\pset footer off
+select :bench_rooms as rooms, (select count(*) from room_ap)::integer as cells_all_semesters,
+       (select count(*) from bench_sem0)::integer as cells_one_semester,
+       round(100.0 * (select count(*) from bench_sem0 where ap_user not in ('', '禁用'))
+             / (select count(*) from bench_sem0)) as "used %";
+select label as measure, round(ms, 1) as ms,
+       round(ms / (select ms from bench_result where pos = 1), 1) as "x reference",
+       coalesce(target_ms::text, '') as "target ms",
+       case when target_ms is null then '' when ms <= target_ms then 'ok' else 'TOO SLOW' end as verdict
+  from bench_result order by pos;
