@@ -32,10 +32,15 @@ bool DatabaseExists(const QString& name)
 
 int LeftoverRestoreDatabases()
 {
-    return QueryInt(QString::fromLatin1(ConnectString::kMaintenanceDatabase),
-                    QStringLiteral("select count(*)::integer from pg_database where datname like "
-                                   "'tessarium\\_restore\\_%1\\_%'")
-                        .arg(QCoreApplication::applicationPid()));
+    CVekSqlOdbc db;
+    db.Connect(TestServer::ConnectString(QString::fromLatin1(ConnectString::kMaintenanceDatabase)));
+    db.ExecuteSql("select count(*)::integer from pg_database where starts_with(datname, ?)",
+                  {QStringLiteral("tessarium_restore_%1_").arg(QCoreApplication::applicationPid())});
+    qint32 n = -1;
+    if (db.Fetch() == SQL_SUCCESS)
+        db.GetLong(1, n);
+    db.Disconnect();
+    return n;
 }
 
 void DropDatabase(const QString& name)
