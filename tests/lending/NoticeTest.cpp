@@ -1,0 +1,123 @@
+// Lending notices rendered into a PDF and read back with poppler.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "GbkText.h"
+#include "LendingNotice.h"
+#include "TessariumDoc.h"
+#include "VEKDialogPrintDC.h"
+
+namespace {
+
+CRoom* Day(int week, int weekday, const QString& buildings, const QString& rooms)
+{
+    auto* day = new CRoom(weekday, week);
+    day->sBuildings = buildings;
+    day->sRooms = rooms;
+    day->sJieciNames = QStringLiteral("第一节,第二节");
+    day->sJieciChoosed = QStringLiteral("1,2");
+    day->sUser = QStringLiteral("数学系开会");
+    day->sDayLabel = QStringLiteral("2026年09月%1日\n第%2周星期二").arg(7 + weekday, 2, 10, QLatin1Char('0')).arg(week);
+    return day;
+}
+
+QString RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Text of a page with all white space removed (pdftotext breaks lines).
+QString PageText(const QString& pdf, int page)
+{
+    QString text = RunTool(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                        QStringLiteral("-")});
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+}  // namespace
+
+TEST(LendingNotice, FiveNoticesMakeTwoPagesOfFourAndOne)
+{
+    CTessariumDoc doc;
+    doc.AddDay(Day(1, 2, QStringLiteral("一教|二教"), QStringLiteral("一教102,101,|二教201,")));
+    doc.AddDay(Day(2, 2, QStringLiteral("一教|二教"), QStringLiteral("一教101,|二教202,201,")));
+    doc.AddDay(Day(3, 2, QStringLiteral("三教"), QStringLiteral("三教301,")));
+    CLendingNotice notice(doc, QStringLiteral("示范大学"), QStringLiteral("教务处"), QDate(2026, 9, 1));
+    ASSERT_EQ(notice.NoticeCount(), 5);
+    ASSERT_EQ(CLendingNotice::PageCount(5), 2);
+    EXPECT_EQ(CLendingNotice::PageCount(4), 1);
+    EXPECT_EQ(CLendingNotice::PageCount(0), 0);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("notices.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    notice.BeginPrinting(printer);
+    EXPECT_EQ(notice.m_nW, 2100);
+    EXPECT_EQ(notice.m_nH, 2970);
+    EXPECT_EQ(notice.m_nL, 2970 / 24);
+    ASSERT_TRUE(PrintPages(printer, CLendingNotice::PageCount(notice.NoticeCount()), [&](QPainter& p, int page) {
+        notice.DrawPage(p, page, printer.resolution());
+    }));
+
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
+
+    const QString page1 = PageText(pdf, 1);
+    const QString page2 = PageText(pdf, 2);
+    EXPECT_EQ(page1.count(QStringLiteral("示范大学教室借用通知单")), 4) << page1.toStdString();
+    EXPECT_EQ(page2.count(QStringLiteral("示范大学教室借用通知单")), 1) << page2.toStdString();
+    for (const QString& text : {QStringLiteral("一教教室管理组,请协助借用如下教室："), QStringLiteral("教室:一教102,101,"),
+                                QStringLiteral("二教教室管理组,请协助借用如下教室："), QStringLiteral("教室:二教202,201,"),
+                                QStringLiteral("使用时间:2026年09月09日第1周星期二,第一节,第二节"),
+                                QStringLiteral("借用人(用途):数学系开会"), QStringLiteral("谢谢合作!"),
+                                QStringLiteral("教务处2026年09月01日")})
+        EXPECT_TRUE(page1.contains(text)) << text.toStdString() << "\n" << page1.toStdString();
+    EXPECT_TRUE(page2.contains(QStringLiteral("三教教室管理组,请协助借用如下教室："))) << page2.toStdString();
+    EXPECT_TRUE(page2.contains(QStringLiteral("教室:三教301,")));
+    EXPECT_FALSE(page2.contains(QStringLiteral("一教教室管理组")));
+}
+
+TEST(LendingNotice, PiecesAndTitleWidth)
+{
+    CTessariumDoc doc;
+    CLendingNotice notice(doc, QStringLiteral("示范大学"), QStringLiteral("教务处"), QDate(2026, 9, 1));
+    notice.SetPaper(210, 297);
+    const int L = notice.m_nL;
+    const int x2 = notice.m_nX0 + 100;
+    int c = (notice.m_nX1 - x2) / (5 * L / 27);
+    c -= c % 2;
+    // A text exactly c bytes long: one full piece and one empty piece.
+    const QString exact(c / 2, QChar(0x6559));
+    EXPECT_EQ(notice.CutPieces(exact, x2), (QStringList{exact, QString()}));
+    // Shorter: one piece; longer: cut at c bytes without splitting a character.
+    EXPECT_EQ(notice.CutPieces(QStringLiteral("一教101,"), x2).size(), 1);
+    const QString mixed = QStringLiteral("a") + QString(c, QChar(0x6559));
+    const QStringList pieces = notice.CutPieces(mixed, x2);
+    EXPECT_EQ(pieces.join(QString()), mixed);
+    for (const QString& piece : pieces)
+        EXPECT_LE(GbkText::Width(piece), c);
+
+    // A short title keeps half-height characters; a long one is narrowed
+    // to fit three quarters of the page.
+    EXPECT_EQ(notice.m_fontTitle.stretch(), 100);
+    CLendingNotice longTitle(doc, QString(40, QChar(0x5B66)), QString(), QDate(2026, 9, 1));
+    longTitle.SetPaper(210, 297);
+    EXPECT_LT(longTitle.m_fontTitle.stretch(), 100);
+}
