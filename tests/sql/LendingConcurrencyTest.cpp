@@ -123,4 +123,35 @@ TEST_F(LendingConcurrency, RefusedSaveWritesNothingOfItsOwn)
     EXPECT_EQ(Cells(m_db.Db(), 32), (QStringList{QString(), QStringLiteral("数学系开会")}));
 }
 
+// The history calls as the screens send them: five arguments for a new
+// entry (with a leading blank and two blanks before the bracket), seven for
+// a correction.
+TEST_F(LendingConcurrency, HistoryCallsOfBothKinds)
+{
+    m_first.ExecuteSql(QStringLiteral(" {call tessarium_lend_history_update  ( 3,?,?,?,?)}"),
+                       {QStringLiteral("一教101,"), QStringLiteral("2026年09月21日\n第3周星期一"),
+                        QStringLiteral("第一节,第二节"), QStringLiteral("数学系开会")});
+    m_first.ExecuteSql(QStringLiteral(" select coalesce(max(lhid),0) from tessarium_lend_history "));
+    ASSERT_EQ(m_first.Fetch(), SQL_SUCCESS);
+    qint32 id = 0;
+    m_first.GetLong(1, id);
+    ASSERT_GT(id, 0);
+
+    m_first.ExecuteSql(QStringLiteral("{call tessarium_lend_history_update( 2,?,?,?,?,'',%1)}").arg(id),
+                       {QStringLiteral("一教101,"), QStringLiteral("第3周星期1"), QStringLiteral("第一节"),
+                        QStringLiteral("李四")});
+    m_first.ExecuteSql(QStringLiteral("select room,use_date,jieci,lender from tessarium_lend_history where LHid = ?"),
+                       {id});
+    ASSERT_EQ(m_first.Fetch(), SQL_SUCCESS);
+    QString room, useDate, jieci, lender;
+    m_first.GetString(1, room);
+    m_first.GetString(2, useDate);
+    m_first.GetString(3, jieci);
+    m_first.GetString(4, lender);
+    EXPECT_EQ(room, QStringLiteral("一教101,"));
+    EXPECT_EQ(useDate, QStringLiteral("第3周星期1"));
+    EXPECT_EQ(jieci, QStringLiteral("第一节"));
+    EXPECT_EQ(lender, QStringLiteral("李四"));
+}
+
 }  // namespace
