@@ -45,6 +45,10 @@ returns table (roomname varchar(255), zws integer, zkrs integer, use_sm varchar(
                limit_sm varchar(60), id integer, usage varchar)
 language plpgsql
 stable
+-- One big aggregation over a semester's cells: enough memory to hash it,
+-- and no just-in-time compilation, which costs more than it saves here.
+set work_mem = '64MB'
+set jit = off
 as $$
 #variable_conflict use_column
 declare
@@ -71,9 +75,13 @@ begin
         select a.ap_roomid, a.ap_dateid, a.ap_jiecidm, a.ap_user
           from chosen c
          cross join lateral (
+                -- each room's weeks through the key: reads only this
+                -- semester's cells ("offset 0" keeps the planner from
+                -- turning it into a scan of every semester)
                 select a.* from room_ap a
                  where a.ap_roomid = c.id
-                   and a.ap_dateid between v_first * 10 + 1 and v_last * 10 + 7) a
+                   and a.ap_dateid between v_first * 10 + 1 and v_last * 10 + 7
+                offset 0) a
          where p_label is null
            and a.ap_jiecidm = any (v_periods)
            and a.ap_user <> ''
@@ -97,12 +105,23 @@ begin
         select m.weeks, tess_week_ranges(m.weeks) as list
           from (select distinct e.weeks from entries e) m
     ),
-    usage as (
-        select e.ap_roomid, e.day, e.ap_jiecidm,
-               string_agg(e.ap_user || '(' || m.list || ')', '' order by e.firstweek, e.ap_user) as usage
+    counted as (
+        select e.*, m.list, count(*) over (partition by e.ap_roomid, e.day, e.ap_jiecidm) as n
           from entries e
           join masks m on m.weeks = e.weeks
-         group by e.ap_roomid, e.day, e.ap_jiecidm
+    ),
+    usage as (
+        -- most cells have one user all semester: their string needs no
+        -- ordered aggregation
+        select c.ap_roomid, c.day, c.ap_jiecidm, c.ap_user || '(' || c.list || ')' as usage
+          from counted c
+         where c.n = 1
+        union all
+        select c.ap_roomid, c.day, c.ap_jiecidm,
+               string_agg(c.ap_user || '(' || c.list || ')', '' order by c.firstweek, c.ap_user)
+          from counted c
+         where c.n > 1
+         group by c.ap_roomid, c.day, c.ap_jiecidm
     )
     select c.roomname, c.zws, c.zkrs, c.use_sm, c.limit_sm, c.id, coalesce(u.usage, '')::varchar
       from chosen c
