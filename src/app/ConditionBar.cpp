@@ -124,8 +124,10 @@ QString CConditionBar::CheckText(const QString& text)
 
 bool CConditionBar::eventFilter(QObject* watched, QEvent* event)
 {
+    // Checked once the field has finished losing the focus, so that the
+    // selection made after a refusal is not cleared by the field itself.
     if (watched == m_editUser && event->type() == QEvent::FocusOut)
-        CheckUserField();
+        QMetaObject::invokeMethod(this, &CConditionBar::CheckUserField, Qt::QueuedConnection);
     return QToolBar::eventFilter(watched, event);
 }
 

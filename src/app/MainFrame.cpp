@@ -258,6 +258,12 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     // Whatever reaches the program brings the status text up to date: the
     // grid changes it while the mouse moves over its cells.
     switch (event->type()) {
+    case QEvent::Paint:
+        // The title follows changed school and office names at the next
+        // repaint of any part of the window.
+        if (watched == this || (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this))
+            RefreshTitle();
+        break;
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::KeyPress:

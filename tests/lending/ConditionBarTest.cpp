@@ -42,8 +42,9 @@ TEST(ConditionBar, RefusedTextKeepsTheFocusWithItsFirstCharacterSelected)
 
     Modal::Script script;
     bar->UserEdit()->setFocus();
-    QTest::keyClicks(bar->UserEdit(), QStringLiteral("退还"));
+    bar->UserEdit()->setText(QStringLiteral("退还"));
     other->setFocus();
+    QCoreApplication::processEvents();
     EXPECT_EQ(script.Messages(),
               QStringList{QStringLiteral("“退还”和“禁用”字符串是系统保留字符串，你不能在此使用！")});
     EXPECT_EQ(bar->UserEdit()->text(), QStringLiteral("退还"));
@@ -53,6 +54,7 @@ TEST(ConditionBar, RefusedTextKeepsTheFocusWithItsFirstCharacterSelected)
 
     bar->UserEdit()->setText(QStringLiteral("物理系"));
     other->setFocus();
+    QCoreApplication::processEvents();
     EXPECT_EQ(script.Messages().size(), 1);
     EXPECT_EQ(bar->windowTitle(), QStringLiteral("上课人数对话框"));
 }

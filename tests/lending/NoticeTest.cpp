@@ -45,7 +45,9 @@ QString PageText(const QString& pdf, int page)
                        {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
                         QStringLiteral("-")});
     text.remove(QRegularExpression(QStringLiteral("\\s")));
-    return text;
+    // The CJK fonts map some characters to their radical forms (U+2F00..);
+    // compatibility normalisation gives the ordinary characters back.
+    return text.normalized(QString::NormalizationForm_KC);
 }
 
 }  // namespace
@@ -88,8 +90,8 @@ TEST(LendingNotice, FiveNoticesMakeTwoPagesOfFourAndOne)
                                 QStringLiteral("使用时间:2026年09月09日第1周星期二,第一节,第二节"),
                                 QStringLiteral("借用人(用途):数学系开会"), QStringLiteral("谢谢合作!"),
                                 QStringLiteral("教务处2026年09月01日")})
-        EXPECT_TRUE(page1.contains(text)) << text.toStdString() << "\n" << page1.toStdString();
-    EXPECT_TRUE(page2.contains(QStringLiteral("三教教室管理组,请协助借用如下教室："))) << page2.toStdString();
+        EXPECT_TRUE(page1.contains(text.normalized(QString::NormalizationForm_KC))) << text.toStdString() << "\n" << page1.toStdString();
+    EXPECT_TRUE(page2.contains(QStringLiteral("三教教室管理组,请协助借用如下教室：").normalized(QString::NormalizationForm_KC))) << page2.toStdString();
     EXPECT_TRUE(page2.contains(QStringLiteral("教室:三教301,")));
     EXPECT_FALSE(page2.contains(QStringLiteral("一教教室管理组")));
 }
