@@ -1,7 +1,7 @@
 -- Lending by week and the fill page: room_ap_search_by_week,
 -- room_ap_prefill_limit, room_ap_prefill and room_ap_fill.
 begin;
-select plan(19);
+select plan(22);
 \ir fixtures/campus.sql
 
 create function pg_temp.weeks_of(p_room int, p_day int, p_period int, p_user text) returns int[] language sql as $$
@@ -65,6 +65,19 @@ select throws_ok($$ select room_ap_fill(11, 'x', 1, 1, 2, '1', 3, 0, 0) $$, '220
                  'an unknown parity flag is refused');
 select throws_ok($$ select room_ap_fill(11, 'x', 0, 1, 2, '1', 0, 0, 0) $$, '22023', null,
                  'weekday 0 is refused');
+
+-- Hostile text through the bulk writers: stored as typed, or refused when
+-- it does not fit a cell.
+select room_ap_fill(13, $$a'b\c;d"--😀$$, 4, 1, 1, '1', 0, 0, 0);
+select updateroomfromhz(13, 2, 4, $$);select 1;--$$, '1');
+select results_eq($$ select ap_user::text from room_ap where ap_roomid = 13 and ap_dateid = 14 and ap_jiecidm in (1, 2)
+                      order by ap_jiecidm $$,
+                  $$ values ($t$a'b\c;d"--😀$t$), ($t$);select 1;--$t$) $$,
+                  'quotes, backslashes, semicolons and emoji are stored as typed');
+select throws_ok($$ select room_ap_fill(13, repeat('长', 128), 4, 1, 1, '1', 0, 0, 0) $$, '22001', null,
+                 'the fill refuses a text wider than a cell');
+select throws_ok($$ select updateroomfromhz(13, 1, 4, repeat('长', 128), '1') $$, '22001', null,
+                 'the summary save refuses a text wider than a cell');
 
 select * from finish();
 rollback;
