@@ -351,10 +351,27 @@ private:
         int value = 0;
     };
 
+    // A column as it is laid out at the current scroll position.
+    struct DrawnColumn {
+        int column;
+        int left;
+        int width;
+    };
+    // The drawn columns left to right, up to and including the first one
+    // that reaches past the client width.
+    QVector<DrawnColumn> DrawnColumns() const;
+    // Width of the icon area at the left of the rows (0 without icons).
+    int IconWidth() const;
+    // The column whose right border lies within 2 pixels of x in the header.
+    int ResizeCandidateAt(int x, int y) const;
+    void ScrollRows(int firstRow);
+
     bool ValidColumn(int column) const { return column >= 0 && column < m_nStride; }
     bool ValidRow(int storageRow) const { return storageRow >= 0 && storageRow < m_states.size(); }
     const QVector<int>& ViewList() const { return m_bFilter ? m_filter : m_order; }
     void RebuildFilter();
+    // Rows that count for IsModified and OnAfterSave.
+    int SavedRowCount() const;
     void UpdateScrollBars();
     void SetSelectedOnly(int storageRow);
     void ToggleSelected(int storageRow);

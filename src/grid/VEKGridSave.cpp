@@ -1,0 +1,258 @@
+// CVEKGrid: loading rows from a result set, the save question, and saving
+// the statement list.
+#include "VEKGrid.h"
+
+#include <QMessageBox>
+
+#include <cstdio>
+
+#include "GbkText.h"
+#include "Modal.h"
+#include "SaveTransaction.h"
+#include "VekSqlOdbc.h"
+
+namespace {
+
+const char* const kSaveQuestion = "你已经修改过数据，是否需要保存？";
+const char* const kConversionFailed = "你有一列的数据没有能够正常转换,请检查数据类型或者跟程序编写者联系";
+// Where the room office gets help with a result it cannot read.
+const char* const kSupportTelephone = "\n技术支持电话：0000-00000000";
+
+// The ODBC SQL types the loader reads.
+enum SqlType {
+    kChar = 1,
+    kNumeric = 2,
+    kDecimal = 3,
+    kInteger = 4,
+    kSmallInt = 5,
+    kFloat = 6,
+    kReal = 7,
+    kDouble = 8,
+    kDate = 9,
+    kVarchar = 12,
+    kTypeDate = 91,
+    kLongVarchar = -1,
+};
+
+enum class Kind { Text, Number, Integer, Date, Unsupported };
+
+Kind KindOf(int sqlType)
+{
+    switch (sqlType) {
+    case kChar:
+    case kVarchar:
+    case kLongVarchar:
+        return Kind::Text;
+    case kNumeric:
+    case kDecimal:
+    case kFloat:
+    case kReal:
+    case kDouble:
+        return Kind::Number;
+    case kInteger:
+    case kSmallInt:
+        return Kind::Integer;
+    case kDate:
+    case kTypeDate:
+        return Kind::Date;
+    default:
+        return Kind::Unsupported;
+    }
+}
+
+QString TrimTrailing(QString text)
+{
+    int n = text.size();
+    while (n > 0) {
+        const ushort c = text.at(n - 1).unicode();
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r')
+            break;
+        --n;
+    }
+    text.truncate(n);
+    return text;
+}
+
+}  // namespace
+
+// Reads every row of the current result.  Each cell's reader follows the SQL
+// type of its result column; grid cells beyond the result's columns take the
+// type of the last result column and, since there is nothing to read, repeat
+// the last text read of that type (empty when there was none).
+int CVEKGrid::FillFromResultSet(CVekSqlOdbc& db, int columns)
+{
+    const int n = columns < 0 ? m_nStride : std::min(columns, m_nStride);
+    const int available = db.ColumnCount();
+    QVector<Kind> kinds(n, Kind::Text);
+    int lastType = kVarchar;
+    for (int c = 1; c <= n; ++c) {
+        if (c <= available) {
+            CVekSqlOdbc::ColumnInfo info;
+            if (db.DescribeColumn(c, info))
+                lastType = info.sqlType;
+        }
+        kinds[c - 1] = KindOf(lastType);
+    }
+
+    QString lastText, lastNumber, lastInteger, lastDate;
+    int lastRow = -1;
+    for (;;) {
+        const short rc = db.Fetch();
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            break;
+        int row = -1;
+        for (int c = 1; c <= n; ++c) {
+            const bool present = c <= available;
+            QString text;
+            switch (kinds[c - 1]) {
+            case Kind::Text: {
+                // Read generously, then keep 254 bytes of GBK width.
+                char buffer[1024];
+                if (present && db.GetText(c, buffer, sizeof buffer))
+                    lastText = TrimTrailing(GbkText::LeftByWidth(QString::fromUtf8(buffer), 254));
+                text = lastText;
+                break;
+            }
+            case Kind::Number: {
+                float value = 0;
+                if (present && db.GetFloat(c, value))
+                    lastNumber = TrimTrailing(QString::asprintf("%.2f", static_cast<double>(value)));
+                text = lastNumber;
+                break;
+            }
+            case Kind::Integer: {
+                qint32 value = 0;
+                if (present && db.GetLong(c, value))
+                    lastInteger = QString::asprintf("%d", value);
+                text = lastInteger;
+                break;
+            }
+            case Kind::Date: {
+                VekSystemTime value;
+                if (present && db.GetDate(c, value)) {
+                    // A NULL date reads as the zero date: shown empty.
+                    lastDate = value.wYear == 0 ? QString()
+                                                : QString::asprintf("%04d年%02d月%02d日", value.wYear,
+                                                                    value.wMonth, value.wDay);
+                }
+                text = lastDate;
+                break;
+            }
+            case Kind::Unsupported:
+                Modal::MessageBox(this, QString::fromUtf8(kConversionFailed) + QString::fromUtf8(kSupportTelephone));
+                Redraw();
+                return 0;
+            }
+            if (c == 1)
+                row = AddRow(text, kUnchanged);
+            else
+                SetItemTextAt(c - 1, row, text);
+        }
+        if (n == 0)
+            row = AddRow(QString(), kUnchanged);
+        lastRow = row;
+    }
+    return lastRow;
+}
+
+void CVEKGrid::AddSql(const QString& sql, const QVariantList& params)
+{
+    m_statements.append({sql, params});
+}
+
+bool CVEKGrid::BuildSaveSql()
+{
+    m_statements.clear();
+    return true;
+}
+
+bool CVEKGrid::Save(CVekSqlOdbc& db, bool skipBuild)
+{
+    FocusGrid();
+    if (!m_bValidated)
+        return false;
+    if (!skipBuild && !BuildSaveSql())
+        return false;
+    {
+        // All or nothing: a failing statement raises CDBException here and
+        // the transaction undoes the statements before it.
+        CSaveTransaction transaction(db);
+        for (const GridStatement& s : m_statements)
+            db.ExecuteSql(s.sql, s.params);
+        transaction.Commit();
+    }
+    // What ran is saved: it must not run a second time.
+    m_statements.clear();
+    m_bModified = false;
+    OnAfterSave();
+    Redraw();
+    return true;
+}
+
+bool CVEKGrid::AskSave(CVekSqlOdbc& db)
+{
+    if (!m_bModified)
+        return true;
+    const int answer = Modal::MessageBox(this, QString::fromUtf8(kSaveQuestion), Modal::Buttons::YesNoCancel,
+                                         Modal::Icon::Question, QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes)
+        return Save(db, false);
+    if (answer == QMessageBox::No) {
+        m_bModified = false;
+        return true;
+    }
+    return false;
+}
+
+// The trailing new row is the last row added, wherever sorting moved it.
+int CVEKGrid::SavedRowCount() const
+{
+    const int n = m_states.size();
+    return m_bTrailingNewRow && n > 0 ? n - 1 : n;
+}
+
+void CVEKGrid::OnAfterSave()
+{
+    const int n = SavedRowCount();
+    for (int r = 0; r < n; ++r)
+        if (m_states[r] % 100 != kDeleted)
+            m_states[r] = kUnchanged;
+    // Remove the rows marked for deletion from the last to the first, so
+    // the numbers of the rows still to remove stay valid.
+    for (int r = n - 1; r >= 0; --r)
+        if (m_states[r] % 100 == kDeleted)
+            DeleteRow(r);
+}
+
+bool CVEKGrid::IsModified() const
+{
+    const int n = SavedRowCount();
+    for (int r = 0; r < n; ++r) {
+        const int state = m_states[r] % 100;
+        if (state == kDeleted || state == kModified || state == kNew)
+            return true;
+    }
+    return false;
+}
+
+bool CVEKGrid::Requery(CVekSqlOdbc& db)
+{
+    if (!AskSave(db))
+        return false;
+    ClearRows();
+    db.ExecuteSql(m_sQuery, m_queryParams);
+    FillFromResultSet(db, -1);
+    m_nFirstRow = 0;
+    Redraw();
+    return true;
+}
+
+bool CVEKGrid::Reload(CVekSqlOdbc& db)
+{
+    if (!AskSave(db))
+        return false;
+    ClearRows();
+    FillFromResultSet(db, -1);
+    Redraw();
+    return true;
+}
