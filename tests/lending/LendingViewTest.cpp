@@ -507,7 +507,9 @@ TEST_F(LendingTest, FrameTitleAndStatusPane)
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("示范大学教务处Tessarium"));
     m_app.m_sSchoolName = QStringLiteral("新校名");
     frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     frame.repaint();
+    QCoreApplication::processEvents();
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("新校名教务处Tessarium"));
     m_app.m_sStatusText = QStringLiteral("你现在指向的是教室：一教101");
     QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
