@@ -15,7 +15,7 @@ void CopyPrinterSettings(const QPrinter& from, QPrinter& to)
     to.setOutputFormat(from.outputFormat());
     if (from.outputFormat() == QPrinter::NativeFormat)
         to.setPrinterName(from.printerName());
-    to.setOutputFileName(from.outputFileName());
+    // The PDF file is chosen for each printout, never reused silently.
     to.setPageLayout(from.pageLayout());
     to.setCopyCount(from.copyCount());
 }

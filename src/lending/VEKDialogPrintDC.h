@@ -16,7 +16,8 @@ class QWidget;
 
 // The application's default printer settings.
 QPrinter& DefaultPrinter();
-// Copies the settings of `from` (printer, paper, orientation, output).
+// Copies the settings of `from` (printer, paper, orientation); a PDF
+// output file is not copied, so each printout asks for its own.
 void CopyPrinterSettings(const QPrinter& from, QPrinter& to);
 // Makes sure `printer` has somewhere to print to: with no printer
 // installed, asks for a PDF file.  False when the user cancelled.

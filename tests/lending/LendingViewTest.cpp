@@ -4,7 +4,12 @@
 #include <QLabel>
 #include <QMenu>
 
+#include "DlgChooseXueqi.h"
 #include "ErrorGuard.h"
+#include "VEKDialogPrintDC.h"
+
+#include <QRadioButton>
+#include <QTemporaryDir>
 
 #include "Calendar.h"
 #include "LendingFixture.h"
@@ -555,4 +560,66 @@ TEST_F(LendingTest, ConditionBarListsUseTypesAndSeatCounts)
     bar->UseTypeBox()->setCurrentIndex(2);
     bar->GetValues();
     EXPECT_EQ(bar->m_sUseType, QStringLiteral("1"));
+}
+
+TEST_F(LendingTest, ChoosingAnotherSemesterResetsTheView)
+{
+    m_database.Db().ExecuteSql(QStringLiteral(
+        "update configer set xueqi_weekcount = 18, xueqi_startday = date '2027-03-01' where xueqi = 1"));
+    CTessariumView& view = MakeView();
+    ClickDay(1, 2, {1});
+    Modal::Script script([](const Modal::Event& e, QString&) {
+        auto* dlg = dynamic_cast<CDlgChooseXueqi*>(e.dialog);
+        if (!dlg)
+            return int(QMessageBox::No);
+        EXPECT_TRUE(dlg->Button(0)->isChecked());
+        dlg->Button(1)->setChecked(true);
+        dlg->OnOK();
+        return dlg->result();
+    });
+    view.OnChooseXueqi();
+    EXPECT_EQ(m_app.m_nXueqi, 1);
+    EXPECT_TRUE(view.Doc().IsEmpty());
+    EXPECT_EQ(view.m_tStart.date(), QDate(2027, 3, 1));
+}
+
+// The screens of later versions say plainly that they are not there yet.
+TEST_F(LendingTest, LaterScreensAreAnnounced)
+{
+    CTessariumView& view = MakeView();
+    const std::pair<Cmd, const char*> commands[] = {
+        {Cmd::Advanced, "高级选项"},       {Cmd::Summary, "显示教室汇总情况"}, {Cmd::ExamExchange, "考试调换教室"},
+        {Cmd::DataTransfer, "数据转换"},   {Cmd::RoomConfig, "教室和节次配置"}, {Cmd::SystemSettings, "系统设置"},
+    };
+    for (const auto& [cmd, caption] : commands) {
+        Modal::Script script;
+        EXPECT_TRUE(view.IsCommandEnabled(cmd));
+        view.OnCommand(cmd);
+        ASSERT_EQ(script.Messages().size(), 1);
+        EXPECT_TRUE(script.Messages()[0].contains(QString::fromUtf8(caption)));
+        EXPECT_TRUE(script.Messages()[0].contains(QStringLiteral("还不能使用")));
+    }
+}
+
+// "打印" runs the print dialog first; with no printer the notices go to
+// the PDF file the user names.
+TEST_F(LendingTest, PrintDialogThenNoticesToPdf)
+{
+    CTessariumView& view = MakeView();
+    ClickDay(1, 2, {1});
+    view.OnQuery();
+    Lend(QStringLiteral("甲"), {Row(QStringLiteral("一教101"), 1, 2), Row(QStringLiteral("二教201"), 1, 2)});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+    Modal::Script script([&](const Modal::Event& e, QString& file) {
+        if (e.kind == Modal::Event::SaveFile)
+            file = pdf;
+        return int(QDialog::Accepted);
+    });
+    view.OnPrint();
+    EXPECT_EQ(view.m_nNoticeCount, 2);
+    EXPECT_TRUE(QFile::exists(pdf));
+    DefaultPrinter().setOutputFileName(QString());
+    EXPECT_TRUE(view.m_bModified);  // printing saves nothing
+    EXPECT_EQ(Cell(11, 12, 1), QString());
 }

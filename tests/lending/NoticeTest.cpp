@@ -14,7 +14,9 @@
 #include "GbkText.h"
 #include "LendingNotice.h"
 #include "TessariumDoc.h"
+#include "Modal.h"
 #include "VEKDialogPrintDC.h"
+#include "VEKDlgPreviewFrame.h"
 
 namespace {
 
@@ -122,4 +124,43 @@ TEST(LendingNotice, PiecesAndTitleWidth)
     CLendingNotice longTitle(doc, QString(40, QChar(0x5B66)), QString(), QDate(2026, 9, 1));
     longTitle.SetPaper(210, 297);
     EXPECT_LT(longTitle.m_fontTitle.stretch(), 100);
+}
+
+// The dialogs' print services: a direct print of the preview frame writes
+// every page in the frame's orientation.
+TEST(PrintServices, PreviewFrameDirectPrintToPdf)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("dialog.pdf"));
+    DefaultPrinter().setOutputFileName(QString());
+    Modal::Script script;
+    script.AnswerFile(pdf);
+    QStringList drawn;
+    QString data = QStringLiteral("汇总");
+    CVEKDlgPreviewFrame frame(
+        [&](QPainter& painter, QPrinter&, int page, void* d) {
+            drawn << QStringLiteral("%1:%2").arg(*static_cast<QString*>(d)).arg(page);
+            painter.drawText(100, 100, QStringLiteral("第%1页").arg(page));
+        },
+        nullptr, &data, true, QString(), 3, 2, -1);
+    EXPECT_EQ(frame.Title(), QStringLiteral("打印预览"));
+    ASSERT_TRUE(frame.Run());
+    EXPECT_EQ(drawn, (QStringList{"汇总:1", "汇总:2", "汇总:3"}));
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b")))) << info.toStdString();
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble());  // landscape
+}
+
+TEST(PrintServices, DialogPrintDcCancelledFileChoice)
+{
+    DefaultPrinter().setOutputFileName(QString());
+    CVEKDialogPrintDC dc(QPageLayout::Landscape);
+    EXPECT_EQ(dc.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+    Modal::Script script;
+    script.AnswerFile(QString());  // the user closes the file chooser
+    EXPECT_FALSE(dc.StartPrinting());
+    EXPECT_TRUE(dc.ResetToDefault());
 }
