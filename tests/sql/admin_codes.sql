@@ -1,6 +1,5 @@
 -- The code lists behind the rooms: buildings, use types and periods.
 BEGIN;
-CREATE EXTENSION IF NOT EXISTS pgtap;
 SELECT plan(21);
 
 -- Buildings: numbers above the others, renames carry into room names,

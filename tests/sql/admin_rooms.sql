@@ -1,7 +1,6 @@
 -- Room maintenance: rooms, their enabling per semester with restriction
 -- codes, and the opening and closing of a restricted room's slots.
 BEGIN;
-CREATE EXTENSION IF NOT EXISTS pgtap;
 SELECT plan(24);
 
 UPDATE configer SET xueqi_weekcount = 2 WHERE xueqi = 0;

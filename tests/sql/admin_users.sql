@@ -1,7 +1,6 @@
 -- Users of the program: logins, their application role and display name,
 -- passwords, and who may manage them.
 BEGIN;
-CREATE EXTENSION IF NOT EXISTS pgtap;
 SELECT plan(23);
 
 -- Runs p_sql as another login (session_user changes too, as for a real

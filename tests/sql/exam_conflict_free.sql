@@ -1,7 +1,6 @@
 -- The exam wizard's lookups: the arrangements an exam displaces and the
 -- free rooms offered in their place.
 BEGIN;
-CREATE EXTENSION IF NOT EXISTS pgtap;
 SELECT plan(13);
 
 -- A small campus: two buildings, week 2 Tuesday (day 22) as the exam day.

@@ -2,7 +2,6 @@
 -- arrangements moved or suspended, the history entries that record it,
 -- and the refusals that keep two writers from sharing a cell.
 BEGIN;
-CREATE EXTENSION IF NOT EXISTS pgtap;
 SELECT plan(19);
 
 UPDATE configer SET xueqi_weekcount = 2, xueqi_startday = '2026-09-07' WHERE xueqi = 0;
