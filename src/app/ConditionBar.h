@@ -39,6 +39,10 @@ public:
     QComboBox* MinBox() const { return m_cboMin; }
 
     QString m_sUseType = QStringLiteral("0");
+    // Head counts as typed or picked.  They reach the room search as bound
+    // values: the search reads a leading number as the bound, sets no bound
+    // for a text without one, and lists only rooms that can still be lent
+    // as soon as either field holds any text.
     QString m_sMax;
     QString m_sMin;
     QString m_sUser;
