@@ -110,9 +110,9 @@ $$;
 -- op 3: adds the user: creates the login when missing (with the password;
 -- an empty password gives a login that cannot log in by password), makes
 -- it a member of exactly the given role, and records the display name.
--- op 1: removes the user from the program: revokes the application roles
--- and forgets the display name.  The login itself stays, as other
--- databases of the server may use it.  Nobody removes himself.
+-- op 1: removes the user from the program: revokes the application roles,
+-- forgets the display name and drops the login, unless the login is used
+-- beyond the program (see below).  Nobody removes himself.
 create function user_management(p_op       integer,
                                 p_login    varchar,
                                 p_showname varchar,
@@ -133,6 +133,19 @@ begin
         perform admin_check_login(p_login, false);
         perform admin_revoke_app_roles(p_login, null);
         delete from tessarium_user where loginname = p_login;
+        -- A login that was only a program user goes too; one that belongs
+        -- to other roles, or owns or holds rights on objects somewhere on
+        -- the server, is used elsewhere and stays.
+        if exists (select 1 from pg_roles where rolname = p_login)
+           and not exists (select 1 from pg_auth_members m
+                             join pg_roles l on l.oid = m.member
+                            where l.rolname = p_login) then
+            begin
+                execute format('drop role %I', p_login);
+            exception when dependent_objects_still_exist then
+                null;
+            end;
+        end if;
         return 0;
     end if;
 

@@ -60,12 +60,19 @@ SELECT throws_ok(v.sql, v.code, NULL, v.what)
     ($$SELECT user_management(1, 'sa', '', '')$$, '22023', 'nobody removes himself')
   ) v(sql, code, what);
 
--- Removing a user revokes the role and forgets the name; the login stays.
+-- Removing a user revokes the role and forgets the name; a login used only
+-- by the program is dropped, one that belongs to other roles stays.
+CREATE ROLE tt_um_group;
+SELECT user_management(3, 'tt_um_ww', '王五', '管理', 'x');
+GRANT tt_um_group TO tt_um_ww;
 SELECT user_management(1, 'tt_um_ls', '李四', '');
+SELECT user_management(1, 'tt_um_ww', '王五', '');
 SELECT results_eq(
-    $$SELECT dbo.fun_exist_login('tt_um_ls'), pg_temp.roles_of('tt_um_ls'),
-             (SELECT count(*)::integer FROM tessarium_user WHERE loginname = 'tt_um_ls')$$,
-    $$VALUES (1, ''::varchar, 0)$$, 'a removed user keeps the login but loses role and name');
+    $$SELECT dbo.fun_exist_login(l), pg_temp.roles_of(l),
+             (SELECT count(*)::integer FROM tessarium_user WHERE loginname = l)
+        FROM (VALUES ('tt_um_ls'), ('tt_um_ww')) v(l)$$,
+    $$VALUES (0, ''::varchar, 0), (1, 'tt_um_group', 0)$$,
+    'removed users: a program-only login is dropped, a login used elsewhere stays');
 
 -- Passwords.
 SELECT sp_password(NULL, 'new secret', 'tt_um_zs');
