@@ -8,8 +8,9 @@
 -- mistake in them.  Each checks that the caller's login belongs to
 -- "超级管理员" (or is a superuser such as "sa"): a "管理" user must not
 -- manage users.  Role names and passwords reach the DDL only through
--- format('%I') and format('%L'); a failing DDL statement is reported
--- without its text, so a password never lands in a message or the log.
+-- format('%I') and format('%L'); a failing statement that carries a
+-- password is reported without its text, so a password never lands in a
+-- message or the server log.
 
 -- Whether a server login exists: 0 when there is no such login.
 create schema dbo;
@@ -38,8 +39,8 @@ begin
 end
 $$;
 
--- Refuses a login name that is no program user: empty, a group role of
--- the application, a reserved pg_ name, a role without login right or a
+-- Refuses a login name that is no program user: empty, too long for a
+-- role name, a group role of the application, a reserved pg_ name, a role without login right or a
 -- superuser.  p_must_exist: the login has to exist already.
 create function admin_check_login(p_login varchar, p_must_exist boolean)
 returns void
@@ -52,6 +53,10 @@ declare
 begin
     if coalesce(p_login, '') = '' then
         raise exception '登录名不能为空' using errcode = '22023';
+    end if;
+    if octet_length(p_login) > 63 then
+        -- PostgreSQL would silently cut the role name to 63 bytes
+        raise exception '登录名太长(最多63个字节): %', p_login using errcode = '22001';
     end if;
     if p_login like 'pg\_%' or exists (select 1 from tessarium_role t where t.rolname = p_login) then
         raise exception '“%”不能作为登录名', p_login using errcode = '22023';

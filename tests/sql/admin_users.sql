@@ -1,7 +1,7 @@
 -- Users of the program: logins, their application role and display name,
 -- passwords, and who may manage them.
 BEGIN;
-SELECT plan(23);
+SELECT plan(24);
 
 -- Runs p_sql as another login (session_user changes too, as for a real
 -- connection of that user).
@@ -57,6 +57,7 @@ SELECT throws_ok(v.sql, v.code, NULL, v.what)
     ($$SELECT user_management(3, '管理', '管理', '管理', 'x')$$, '22023', 'a group role is no login'),
     ($$SELECT user_management(3, 'sa', '管理员', '查看', '')$$, '22023', 'a superuser is no program user'),
     ($$SELECT user_management(3, 'tt_um_ww', '', '查看', 'x')$$, '22023', 'a user needs a display name'),
+    ($$SELECT user_management(3, repeat('tt_um_long', 7), '长', '查看', 'x')$$, '22001', 'a login longer than a role name is refused'),
     ($$SELECT user_management(1, 'sa', '', '')$$, '22023', 'nobody removes himself')
   ) v(sql, code, what);
 
