@@ -25,9 +25,11 @@
 // Threading: user-interface thread only.
 
 #include <QFont>
+#include <QHash>
 #include <QIcon>
 #include <QPoint>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -441,4 +443,7 @@ private:
     QScrollBar* m_vbar = nullptr;
     QScrollBar* m_hbar = nullptr;
     QFont m_cellFont;
+    void SetCellFontSize(int pixels);
+    // Laid-out cell texts by text and width (see DrawItemText).
+    QHash<QString, QStaticText> m_textCache;
 };

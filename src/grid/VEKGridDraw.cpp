@@ -16,6 +16,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStaticText>
 
 #include <algorithm>
 
@@ -85,6 +86,15 @@ int CVEKGrid::GetRowHeight() const
 QFont CVEKGrid::GetCellFont() const
 {
     return m_cellFont;
+}
+
+void CVEKGrid::SetCellFontSize(int pixels)
+{
+    pixels = std::max(1, pixels);
+    if (m_cellFont.pixelSize() == pixels)
+        return;
+    m_cellFont.setPixelSize(pixels);
+    m_textCache.clear();
 }
 
 int CVEKGrid::ClientWidth() const
@@ -234,7 +244,7 @@ void CVEKGrid::UpdateScrollBars()
 void CVEKGrid::Redraw()
 {
     UpdateScrollBars();
-    m_cellFont.setPixelSize(std::max(1, GetRowHeight() - 4));
+    SetCellFontSize(GetRowHeight() - 4);
     update();
 }
 
@@ -317,7 +327,7 @@ void CVEKGrid::DrawGrid(QPainter& painter)
     painter.fillRect(rect(), palette().color(QPalette::Midlight));
     painter.fillRect(QRect(0, 0, data.width(), data.height() + rh), Qt::white);
 
-    m_cellFont.setPixelSize(std::max(1, rh - 4));
+    SetCellFontSize(rh - 4);
     painter.setFont(m_cellFont);
 
     DrawHeader(painter, rh, clientWidth);
@@ -421,9 +431,32 @@ void CVEKGrid::DrawItemText(QPainter& painter, const QString& text, const QRect&
     Q_UNUSED(storageRow);
     if (text.isEmpty() || rect.width() <= 0)
         return;
-    const QFontMetrics fm = painter.fontMetrics();
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fm.elidedText(text, Qt::ElideRight, rect.width()));
+    if (painter.font() != m_cellFont) {
+        const QFontMetrics fm = painter.fontMetrics();
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fm.elidedText(text, Qt::ElideRight, rect.width()));
+        return;
+    }
+    // Laying a text out is the costly part of drawing a cell; the laid-out
+    // (and cut) texts of the cell font are kept for the following repaints.
+    const QString key = text + QChar(0) + QString::number(rect.width());
+    auto it = m_textCache.find(key);
+    if (it == m_textCache.end()) {
+        if (m_textCache.size() > 20000)
+            m_textCache.clear();
+        // Lay the text out once; only a text that does not fit is cut
+        // (with an ellipsis) and laid out again.
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(painter.transform(), m_cellFont);
+        if (laid.size().width() > rect.width()) {
+            laid.setText(QFontMetrics(m_cellFont).elidedText(text, Qt::ElideRight, rect.width()));
+            laid.prepare(painter.transform(), m_cellFont);
+        }
+        it = m_textCache.insert(key, laid);
+    }
+    const int y = rect.top() + (rect.height() - qRound(it->size().height())) / 2;
+    painter.drawStaticText(rect.left(), y, *it);
 }
 
 void CVEKGrid::OnAfterDraw(QPainter& painter)
