@@ -46,9 +46,11 @@ returns table (roomname varchar(255), zws integer, zkrs integer, use_sm varchar(
 language plpgsql
 stable
 -- One big aggregation over a semester's cells: enough memory to hash it,
--- and no just-in-time compilation, which costs more than it saves here.
+-- no just-in-time compilation (it costs more than it saves here), and each
+-- room's cells read page by page (bitmap scans) rather than row by row.
 set work_mem = '64MB'
 set jit = off
+set enable_indexscan = off
 as $$
 #variable_conflict use_column
 declare
@@ -101,27 +103,17 @@ begin
           from cells c
          group by c.ap_roomid, c.ap_dateid % 10, c.ap_jiecidm, c.ap_user
     ),
-    masks as (
+    masks as materialized (
+        -- few distinct week sets: write each one once
         select m.weeks, tess_week_ranges(m.weeks) as list
           from (select distinct e.weeks from entries e) m
     ),
-    counted as (
-        select e.*, m.list, count(*) over (partition by e.ap_roomid, e.day, e.ap_jiecidm) as n
+    usage as (
+        select e.ap_roomid, e.day, e.ap_jiecidm,
+               string_agg(e.ap_user || '(' || m.list || ')', '' order by e.firstweek) as usage
           from entries e
           join masks m on m.weeks = e.weeks
-    ),
-    usage as (
-        -- most cells have one user all semester: their string needs no
-        -- ordered aggregation
-        select c.ap_roomid, c.day, c.ap_jiecidm, c.ap_user || '(' || c.list || ')' as usage
-          from counted c
-         where c.n = 1
-        union all
-        select c.ap_roomid, c.day, c.ap_jiecidm,
-               string_agg(c.ap_user || '(' || c.list || ')', '' order by c.firstweek, c.ap_user)
-          from counted c
-         where c.n > 1
-         group by c.ap_roomid, c.day, c.ap_jiecidm
+         group by e.ap_roomid, e.day, e.ap_jiecidm
     )
     select c.roomname, c.zws, c.zkrs, c.use_sm, c.limit_sm, c.id, coalesce(u.usage, '')::varchar
       from chosen c
