@@ -1,10 +1,11 @@
 #include "DlgHelp.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 CDlgHelp::CDlgHelp(const QString& title, const QString& text, QWidget* parent)
-    : QDialog(parent), m_pTitle(new QLabel(title)), m_pText(new QLabel(text))
+    : QDialog(parent), m_pTitle(new QLabel(title)), m_pText(new QPlainTextEdit(text))
 {
     setWindowTitle(QStringLiteral("帮助"));
     setModal(true);
@@ -13,10 +14,13 @@ CDlgHelp::CDlgHelp(const QString& title, const QString& text, QWidget* parent)
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     m_pTitle->setFont(bold);
     m_pTitle->setAlignment(Qt::AlignHCenter);
-    m_pText->setTextFormat(Qt::PlainText);
-    m_pText->setWordWrap(true);
-    m_pText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_pText->setMinimumWidth(360);
+    // Read-only and scrollable: some help texts are long lists.
+    m_pText->setReadOnly(true);
+    m_pText->setFrameShape(QFrame::NoFrame);
+    m_pText->setBackgroundRole(QPalette::Window);
+    m_pText->viewport()->setBackgroundRole(QPalette::Window);
+    m_pText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pText->setMinimumSize(460, 240);
 
     auto* layout = new QVBoxLayout;
     layout->addWidget(m_pTitle);
@@ -26,4 +30,4 @@ CDlgHelp::CDlgHelp(const QString& title, const QString& text, QWidget* parent)
 
 QString CDlgHelp::Title() const { return m_pTitle->text(); }
 
-QString CDlgHelp::Text() const { return m_pText->text(); }
+QString CDlgHelp::Text() const { return m_pText->toPlainText(); }

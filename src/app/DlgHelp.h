@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QLabel;
+class QPlainTextEdit;
 
 class CDlgHelp : public QDialog {
     Q_OBJECT
@@ -16,5 +17,5 @@ public:
 
 private:
     QLabel* m_pTitle;
-    QLabel* m_pText;
+    QPlainTextEdit* m_pText;
 };

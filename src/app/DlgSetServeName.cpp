@@ -30,7 +30,6 @@ CDlgSetServeName::CDlgSetServeName(CTessariumApp& app, QWidget* parent)
     connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* note = new QLabel(QStringLiteral("当你将数据库转移到别的机器后，你需要在此重新设定服务器名称。"));
-    note->setWordWrap(true);
     auto* field = new QHBoxLayout;
     field->addWidget(new QLabel(QStringLiteral("服务器名称")));
     field->addWidget(m_pName, 1);
@@ -43,7 +42,6 @@ CDlgSetServeName::CDlgSetServeName(CTessariumApp& app, QWidget* parent)
     layout->addWidget(note);
     layout->addLayout(buttons);
     setLayout(layout);
-    setMinimumWidth(400);
 }
 
 void CDlgSetServeName::accept()

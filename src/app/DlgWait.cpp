@@ -71,7 +71,6 @@ CDlgWait::CDlgWait(QWidget* parent) : QDialog(parent), m_pElapsed(new QLabel)
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setLineWidth(1);
     auto* text = new QLabel(QStringLiteral("现在进行比较耗时的数据库后台运算或大量数据操作，请等候....."));
-    text->setWordWrap(true);
     auto* animation = new CWaitAnimation;
     animation->setObjectName(QStringLiteral("animation"));
 
@@ -84,7 +83,6 @@ CDlgWait::CDlgWait(QWidget* parent) : QDialog(parent), m_pElapsed(new QLabel)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
-    setMinimumWidth(380);
 
     m_timer.setInterval(g_tickPeriod);
     connect(&m_timer, &QTimer::timeout, this, &CDlgWait::OnTick);
