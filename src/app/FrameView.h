@@ -11,7 +11,7 @@ class QWidget;
 
 // Every command of the main window's menus, toolbar and context menu.
 enum class Cmd {
-    Save,
+    Save = 1,  // 0 marks a gap between toolbar buttons
     Print,
     PrintPreview,
     PrintSetup,

@@ -80,6 +80,9 @@ TEST(LendingNotice, FiveNoticesMakeTwoPagesOfFourAndOne)
         notice.DrawPage(p, page, printer.resolution());
     }));
 
+    // TESSARIUM_KEEP_PDF=file keeps the printout for a look at it.
+    if (qEnvironmentVariableIsSet("TESSARIUM_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("TESSARIUM_KEEP_PDF"));
     const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
 
