@@ -86,6 +86,34 @@ TEST_F(LendingTest, PastDaysCannotBeChosen)
     EXPECT_EQ(ClickDay(2, 3, {1}).size(), 1u);
     EXPECT_EQ(ClickDay(3, 1, {1}).size(), 1u);
     EXPECT_EQ(m_view->Doc().Days().size(), 2);
+
+    // After the semester's end no day can be chosen.
+    m_view->m_tNow = QDateTime(QDate(2027, 2, 1), QTime(12, 0));
+    m_view->FindTodayCell();
+    EXPECT_EQ(m_view->m_nTodayCol, 100);
+    EXPECT_TRUE(ClickDay(18, 7, {1}).empty());
+}
+
+TEST_F(LendingTest, HoverFramesTheCellAndShowsTheChosenPeriods)
+{
+    CTessariumView& view = MakeView();
+    ClickDay(1, 2, {1, 2});
+    auto move = [&](const QPoint& at) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(view.mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    };
+    const QPoint chosen = view.CellRect(2, 3).center();
+    move(chosen);
+    EXPECT_EQ(view.m_nHotCol, 2);
+    EXPECT_EQ(view.m_nHotRow, 3);
+    EXPECT_FALSE(view.m_tip->isVisible());
+    move(chosen + QPoint(1, 1));
+    EXPECT_TRUE(view.m_tip->isVisible());
+    EXPECT_EQ(view.m_tip->text(), QStringLiteral("第一节,第二节"));
+    move(QPoint(3, 3));  // the title row
+    EXPECT_FALSE(view.m_tip->isVisible());
+    EXPECT_EQ(view.m_nHotCol, -1);
 }
 
 TEST_F(LendingTest, QueryFillsOneRowPerRoomAndDaySortedByRoom)
