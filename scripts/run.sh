@@ -13,7 +13,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 scripts/deps.sh
-scripts/build.sh
+# Only the program (and roomback.dat beside it), not the tests.
+scripts/build.sh --target tessarium
 build=${TESSARIUM_BUILD_DIR:-$top/build}
 
 . scripts/pgserver.sh
