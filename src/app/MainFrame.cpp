@@ -197,9 +197,9 @@ void CMainFrame::UpdateCommandUI()
         it.value()->setEnabled(enabled);
     }
     if (QAction* a = MenuAction(Cmd::ViewToolBar))
-        a->setChecked(m_wndToolBar->isVisibleTo(this) || !isVisible());
+        a->setChecked(m_wndToolBar->isVisibleTo(this));
     if (QAction* a = MenuAction(Cmd::ViewStatusBar))
-        a->setChecked(statusBar()->isVisibleTo(this) || !isVisible());
+        a->setChecked(statusBar()->isVisibleTo(this));
 }
 
 void CMainFrame::OnCommand(Cmd cmd)
