@@ -1,10 +1,10 @@
 -- Times the timetable functions on the generated campus.  Every figure is
 -- the median of several runs in milliseconds (writers: one run, undone
 -- afterwards, so each starts from the same data), with its ratio to a bare
--- sequential scan of one semester's cells.
+-- sequential scan of one semester's cells.  The server runs with its
+-- default settings, as for the program.
 \set ON_ERROR_STOP 1
 set client_min_messages = warning;
-set max_parallel_workers_per_gather = 0;
 
 create unlogged table bench_sem0 as
 select a.* from room_ap a join room_xueqi x on x.id = a.ap_roomid where x.room_xueqi = 0;
