@@ -353,7 +353,7 @@ TEST_F(LendingTest, SaveIsAllOrNothing)
     Modal::Script script;
     EXPECT_FALSE(Guarded(nullptr, [&] { view.SaveLendings(); }));
     ASSERT_EQ(script.Messages().size(), 1);
-    EXPECT_TRUE(script.Messages()[0].contains(QStringLiteral("一教102"))) << script.Messages()[0].toStdString();
+    EXPECT_TRUE(script.Messages()[0].contains(QStringLiteral("一教102 第1周星期二 第一节"))) << script.Messages()[0].toStdString();
     EXPECT_EQ(Cell(11, 12, 1), QString());
     EXPECT_TRUE(History().isEmpty());
     EXPECT_TRUE(view.m_bModified);
