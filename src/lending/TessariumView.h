@@ -5,7 +5,6 @@
 // the condition bar, cancels or returns, saves and prints lending notices.
 
 #include <QDateTime>
-#include <QPointer>
 #include <QVector>
 #include <QWidget>
 

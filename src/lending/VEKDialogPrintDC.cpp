@@ -6,8 +6,10 @@
 
 QPrinter& DefaultPrinter()
 {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
+    // Made once and kept to the end of the process: a static object would be
+    // destroyed after the application object the printer support needs.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
 }
 
 void CopyPrinterSettings(const QPrinter& from, QPrinter& to)
