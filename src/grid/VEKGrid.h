@@ -197,7 +197,8 @@ public:
     // ---- loading and saving ------------------------------------------------
 
     // Appends the rows of the session's current result set; columns -1
-    // means stride.  Returns the last storage row added, -1 when none, 0
+    // means stride.  Texts lose trailing blanks, numbers read "%.2f",
+    // integers "%d", dates "YYYY年MM月DD日"; NULL reads as an empty cell.  Returns the last storage row added, -1 when none, 0
     // after a column of a type it cannot convert (rows read so far stay).
     int FillFromResultSet(CVekSqlOdbc& db, int columns = -1);
     // Appends a statement to the statement list.

@@ -2,6 +2,7 @@
 // the statement list.
 #include "VEKGrid.h"
 
+#include <QDate>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -73,6 +74,48 @@ QString TrimTrailing(QString text)
     return text;
 }
 
+// Reads one column of the current row as the grid shows it.  The value
+// travels as the driver's text form, so a NULL (empty text) can be told from
+// 0 and is shown empty in every kind.  False when the read fails.
+bool ReadCell(CVekSqlOdbc& db, int column, Kind kind, QString& text)
+{
+    char buffer[1024];
+    if (!db.GetText(column, buffer, sizeof buffer))
+        return false;
+    const QString value = QString::fromUtf8(buffer);
+    if (kind == Kind::Text) {
+        // Cells hold at most 254 bytes of GBK width.
+        text = TrimTrailing(GbkText::LeftByWidth(value, 254));
+        return true;
+    }
+    text.clear();
+    if (value.isEmpty())
+        return true;
+    bool ok = false;
+    switch (kind) {
+    case Kind::Number: {
+        // Numbers are shown at single precision.
+        const float number = value.toFloat(&ok);
+        text = TrimTrailing(QString::asprintf("%.2f", static_cast<double>(number)));
+        break;
+    }
+    case Kind::Integer: {
+        const qint32 number = value.toInt(&ok);
+        text = QString::asprintf("%d", number);
+        break;
+    }
+    case Kind::Date: {
+        const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
+        ok = date.isValid();
+        text = QString::asprintf("%04d年%02d月%02d日", date.year(), date.month(), date.day());
+        break;
+    }
+    default:
+        break;
+    }
+    return ok;
+}
+
 }  // namespace
 
 // Reads every row of the current result.  Each cell's reader follows the SQL
@@ -94,7 +137,8 @@ int CVEKGrid::FillFromResultSet(CVekSqlOdbc& db, int columns)
         kinds[c - 1] = KindOf(lastType);
     }
 
-    QString lastText, lastNumber, lastInteger, lastDate;
+    // The last text read of each kind, repeated when a read fails.
+    QString lastByKind[static_cast<int>(Kind::Unsupported)];
     int lastRow = -1;
     for (;;) {
         const short rc = db.Fetch();
@@ -102,47 +146,17 @@ int CVEKGrid::FillFromResultSet(CVekSqlOdbc& db, int columns)
             break;
         int row = -1;
         for (int c = 1; c <= n; ++c) {
-            const bool present = c <= available;
-            QString text;
-            switch (kinds[c - 1]) {
-            case Kind::Text: {
-                // Read generously, then keep 254 bytes of GBK width.
-                char buffer[1024];
-                if (present && db.GetText(c, buffer, sizeof buffer))
-                    lastText = TrimTrailing(GbkText::LeftByWidth(QString::fromUtf8(buffer), 254));
-                text = lastText;
-                break;
-            }
-            case Kind::Number: {
-                float value = 0;
-                if (present && db.GetFloat(c, value))
-                    lastNumber = TrimTrailing(QString::asprintf("%.2f", static_cast<double>(value)));
-                text = lastNumber;
-                break;
-            }
-            case Kind::Integer: {
-                qint32 value = 0;
-                if (present && db.GetLong(c, value))
-                    lastInteger = QString::asprintf("%d", value);
-                text = lastInteger;
-                break;
-            }
-            case Kind::Date: {
-                VekSystemTime value;
-                if (present && db.GetDate(c, value)) {
-                    // A NULL date reads as the zero date: shown empty.
-                    lastDate = value.wYear == 0 ? QString()
-                                                : QString::asprintf("%04d年%02d月%02d日", value.wYear,
-                                                                    value.wMonth, value.wDay);
-                }
-                text = lastDate;
-                break;
-            }
-            case Kind::Unsupported:
+            const Kind kind = kinds[c - 1];
+            if (kind == Kind::Unsupported) {
                 Modal::MessageBox(this, QString::fromUtf8(kConversionFailed) + QString::fromUtf8(kSupportTelephone));
                 Redraw();
                 return 0;
             }
+            QString& last = lastByKind[static_cast<int>(kind)];
+            QString read;
+            if (c <= available && ReadCell(db, c, kind, read))
+                last = read;
+            const QString& text = last;
             if (c == 1)
                 row = AddRow(text, kUnchanged);
             else

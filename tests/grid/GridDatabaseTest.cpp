@@ -61,8 +61,8 @@ TEST_F(GridDatabaseTest, FillsTextIntegerNumericAndDateColumns)
     ASSERT_EQ(grid.GetRowCount(), 3);
     EXPECT_EQ(Row(0), QStringList({"b", "-7", "0.50", "", ""}));
     EXPECT_EQ(Row(1), QStringList({"教室 101", "60", "12.35", "2024年09月02日", "2024年09月02日"}));
-    // NULLs: empty date, 0 for numbers (leading blanks of texts stay).
-    EXPECT_EQ(Row(2), QStringList({" c", "0", "0.00", "2025年01月31日", "2025年01月31日"}));
+    // NULL reads as an empty cell in every kind; leading blanks of texts stay.
+    EXPECT_EQ(Row(2), QStringList({" c", "", "", "2025年01月31日", "2025年01月31日"}));
     EXPECT_EQ(grid.GetRowStateAt(2), CVEKGrid::kUnchanged);
 }
 
