@@ -1,6 +1,6 @@
 -- The code lists behind the rooms: buildings, use types and periods.
 BEGIN;
-SELECT plan(21);
+SELECT plan(22);
 
 -- Buildings: numbers above the others, renames carry into room names,
 -- names that would misgroup room lists are refused, a building with
@@ -22,6 +22,10 @@ SELECT throws_ok(v.sql, v.code, NULL, v.what)
     ($$SELECT building_update(1, 1, '')$$, '23503', 'a building with rooms cannot be deleted')
   ) v(sql, code, what);
 SELECT lives_ok($$SELECT building_update(2, 2, '新逸夫楼')$$, 'a building may keep its own name inside its new one');
+SELECT building_update(3, 0, E'C:\\楼''😀;');
+SELECT is((SELECT louname COLLATE "default" FROM building WHERE building = 3), E'C:\\楼''😀;'::varchar,
+          'backslash, apostrophe, semicolon and a character outside GB2312 are stored as typed');
+SELECT building_update(1, 3, '');
 SELECT building_update(1, 2, '');
 SELECT is((SELECT count(*)::integer FROM building), 1, 'an empty building is deleted');
 
