@@ -388,7 +388,7 @@ private:
     QRect EditorRect() const;
     void DrawGrid(QPainter& painter);
     void DrawHeader(QPainter& painter, int rowHeight, int clientWidth);
-    void DrawRows(QPainter& painter, int rowHeight, int clientWidth, int rowsShown);
+    void DrawRows(QPainter& painter, int rowHeight, int rowsShown);
     void OnVerticalScroll(int value);
     void OnHorizontalScroll(int value);
 
@@ -427,7 +427,6 @@ private:
     QVector<QByteArray> m_sortKeys;
 
     // Column resizing in the header.
-    int m_nResizeCandidate = -1;
     int m_nResizeColumn = -1;
     int m_nResizeStartX = 0;
     int m_nResizeX = 0;

@@ -331,7 +331,7 @@ void CVEKGrid::DrawGrid(QPainter& painter)
     painter.setFont(m_cellFont);
 
     DrawHeader(painter, rh, clientWidth);
-    DrawRows(painter, rh, clientWidth, rowsShown);
+    DrawRows(painter, rh, rowsShown);
 
     // Vertical lines at the right edge of every drawn column.
     painter.setPen(kGridLine);
@@ -376,9 +376,8 @@ void CVEKGrid::DrawHeader(QPainter& painter, int rh, int clientWidth)
     }
 }
 
-void CVEKGrid::DrawRows(QPainter& painter, int rh, int clientWidth, int rowsShown)
+void CVEKGrid::DrawRows(QPainter& painter, int rh, int rowsShown)
 {
-    Q_UNUSED(clientWidth);
     const QVector<DrawnColumn> drawn = DrawnColumns();
     const int right = drawn.isEmpty() ? 0 : drawn.last().left + drawn.last().width;
     const int iconWidth = IconWidth();

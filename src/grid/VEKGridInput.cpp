@@ -171,8 +171,8 @@ void CVEKGrid::OnGridMouseMove(Qt::MouseButtons buttons, int x, int y)
     }
     if (buttons != Qt::NoButton)
         return;
-    m_nResizeCandidate = ResizeCandidateAt(x, y);
-    if (m_nResizeCandidate >= 0)
+    // Over a column border in the header the cursor offers resizing.
+    if (ResizeCandidateAt(x, y) >= 0)
         setCursor(Qt::SplitHCursor);
     else
         unsetCursor();
@@ -286,6 +286,8 @@ void CVEKGrid::HideEditors()
 {
     if (!m_edit || !m_combo)
         return;
+    // A closed editor leaves no refused text behind to block clicks.
+    m_bValidated = true;
     m_bEditorActive = false;
     m_edit->setGeometry(QRect());
     m_combo->setGeometry(QRect());

@@ -249,6 +249,17 @@ TEST_F(GridFixture, RefusedCommitKeepsTheEditorAndBlocksClicks)
     EXPECT_FALSE(grid.IsEditorOpen());
     EXPECT_EQ(grid.GetItemTextAt(2, 0), QStringLiteral("good"));
     EXPECT_EQ(grid.GetCurrentRow(), 1);
+
+    // Reloading the rows drops a refused editor, and clicks work again.
+    Click(Cell(2, 1));
+    grid.EditBox()->setText(QStringLiteral("bad"));
+    Click(Cell(1, 0));
+    EXPECT_EQ(grid.GetCurrentRow(), 1);
+    grid.ClearRows();
+    AddRows({"c|3|"});
+    Click(Cell(1, 0));
+    EXPECT_EQ(grid.GetCurrentRow(), 0);
+    EXPECT_FALSE(grid.IsEditorOpen());
 }
 
 TEST_F(GridFixture, UpAndDownCommitAndMoveTheEditor)
