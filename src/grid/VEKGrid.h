@@ -198,17 +198,19 @@ public:
 
     // Appends the rows of the session's current result set; columns -1
     // means stride.  Texts lose trailing blanks, numbers read "%.2f",
-    // integers "%d", dates "YYYY年MM月DD日"; NULL reads as an empty cell.  Returns the last storage row added, -1 when none, 0
-    // after a column of a type it cannot convert (rows read so far stay).
+    // integers "%d", dates "YYYY年MM月DD日"; NULL reads as an empty cell.
+    // Returns the last storage row added, -1 when none, 0 after a column of
+    // a type it cannot convert (rows read so far stay).
     int FillFromResultSet(CVekSqlOdbc& db, int columns = -1);
     // Appends a statement to the statement list.
     void AddSql(const QString& sql, const QVariantList& params = {});
     void ClearSql() { m_statements.clear(); }
     const QVector<GridStatement>& GetStatements() const { return m_statements; }
     // Commits an open editor, builds the statements (unless skipBuild) and
-    // runs them all-or-nothing.  False when BuildSaveSql refused; a failing
-    // statement raises CDBException and leaves rows, states and statements
-    // as they were.  After a save the statement list is empty.
+    // runs them all-or-nothing.  False when the open editor's text or
+    // BuildSaveSql refused; a failing statement raises CDBException and
+    // leaves rows, states and statements as they were.  After a save the
+    // statement list is empty.
     bool Save(CVekSqlOdbc& db, bool skipBuild = false);
     // With unsaved edits asks whether to save them.  False when the user
     // cancels, or chose to save and the save was refused.
