@@ -192,6 +192,7 @@ void CVEKGrid::DeleteColumn(int index)
         return;
     }
     HideEditors();
+    m_nResizeColumn = -1;
     const int oldStride = m_nStride;
     m_columns.removeAt(index);
     m_nStride = m_columns.size() + m_nExtra;
@@ -218,6 +219,7 @@ void CVEKGrid::DeleteColumn(int index)
 void CVEKGrid::DeleteAllColumns()
 {
     HideEditors();
+    m_nResizeColumn = -1;
     m_columns.clear();
     m_nStride = m_nExtra;
     m_nSortColumn = -1;

@@ -51,8 +51,10 @@ void CVEKGrid::mouseReleaseEvent(QMouseEvent* event)
     unsetCursor();
     m_bIconClick = false;
     if (m_nResizeColumn >= 0) {
-        Column& c = m_columns[m_nResizeColumn];
-        c.width = std::max(0, c.width + m_nResizeX - m_nResizeStartX);
+        if (m_nResizeColumn < m_columns.size()) {
+            Column& c = m_columns[m_nResizeColumn];
+            c.width = std::max(0, c.width + m_nResizeX - m_nResizeStartX);
+        }
         m_nResizeColumn = -1;
         Redraw();
     }
