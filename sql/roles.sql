@@ -10,7 +10,20 @@ begin
         create role "管理" nologin;
     end if;
     if not exists (select 1 from pg_roles where rolname = '超级管理员') then
-        create role "超级管理员" nologin createrole;
+        create role "超级管理员" nologin;
+    end if;
+    -- A member of a role with CREATEROLE could grant itself any role of the
+    -- server (pg_execute_server_program among them).  So the right to create
+    -- logins sits in a role that nobody is a member of; it only owns the
+    -- user-management functions, which check their caller themselves.
+    alter role "超级管理员" nocreaterole;
+    if not exists (select 1 from pg_roles where rolname = 'tessarium_user_admin') then
+        create role tessarium_user_admin nologin createrole;
+    end if;
+    -- It reads what every program user may read (role memberships belong to
+    -- the server, not to the database dump, so they are set here).
+    if not pg_has_role('tessarium_user_admin', '查看', 'member') then
+        grant "查看" to tessarium_user_admin;
     end if;
 end
 $$;

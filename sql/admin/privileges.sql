@@ -30,14 +30,18 @@ grant execute on function
     room_limit(integer, integer, integer, integer, integer, varchar)
     to "管理", "超级管理员";
 
--- The user functions run as "超级管理员" (see users.sql), which therefore
--- needs their helpers and the users table.
+-- The user functions run as tessarium_user_admin (see users.sql and
+-- roles.sql), which therefore needs their helpers and the users table.
 grant execute on function
     admin_require_user_manager(), admin_check_login(varchar, boolean),
     admin_run_password_ddl(text, varchar), admin_revoke_app_roles(varchar, varchar),
     user_management(integer, varchar, varchar, varchar, varchar),
     sp_password(varchar, varchar, varchar)
+    to tessarium_user_admin;
+grant execute on function
+    user_management(integer, varchar, varchar, varchar, varchar),
+    sp_password(varchar, varchar, varchar)
     to "超级管理员";
-grant select, insert, update, delete on tessarium_user to "超级管理员";
-alter function user_management(integer, varchar, varchar, varchar, varchar) owner to "超级管理员";
-alter function sp_password(varchar, varchar, varchar) owner to "超级管理员";
+grant select, insert, update, delete on tessarium_user to tessarium_user_admin;
+alter function user_management(integer, varchar, varchar, varchar, varchar) owner to tessarium_user_admin;
+alter function sp_password(varchar, varchar, varchar) owner to tessarium_user_admin;

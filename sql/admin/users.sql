@@ -3,9 +3,10 @@
 -- listed in tessarium_role), with a display name in tessarium_user.
 --
 -- user_management and sp_password create roles and set passwords, so they
--- run as their owner, the group role "超级管理员", which holds CREATEROLE
--- (and nothing more): a superuser owner would hand the whole server to a
--- mistake in them.  Each checks that the caller's login belongs to
+-- run as their owner, tessarium_user_admin, which holds CREATEROLE (and
+-- nothing more) and has no members: a superuser owner would hand the whole
+-- server to a mistake in them, and a role with members would let those
+-- members grant themselves any role.  Each checks that the caller's login belongs to
 -- "超级管理员" (or is a superuser such as "sa"): a "管理" user must not
 -- manage users.  Role names and passwords reach the DDL only through
 -- format('%I') and format('%L'); a failing statement that carries a

@@ -125,7 +125,10 @@ QString CDatabaseRestore::RestoreIntoTemporary(CVekSqlOdbc& admin, const QString
     admin.ExecuteSql(QStringLiteral("create database %1 template template0 encoding 'UTF8'").arg(temporary));
     try {
         RunTool(QStringLiteral("pg_restore"),
-                {QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"), QStringLiteral("-d"),
+                // Owners are kept: the user-management functions must run as
+                // their own owner (a role that can create logins), not as
+                // the superuser who restores.
+                {QStringLiteral("--exit-on-error"), QStringLiteral("-d"),
                  QStringLiteral("dbname=") + ConninfoValue(temporary), file});
     } catch (const CDBException& e) {
         DropAndRethrow(admin, temporary, e);

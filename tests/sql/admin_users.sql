@@ -1,7 +1,7 @@
 -- Users of the program: logins, their application role and display name,
 -- passwords, and who may manage them.
 BEGIN;
-SELECT plan(24);
+SELECT plan(27);
 
 -- Runs p_sql as another login (session_user changes too, as for a real
 -- connection of that user).
@@ -106,6 +106,15 @@ SELECT results_eq($$SELECT dbo.fun_exist_login('tt_um_qq'), pg_temp.roles_of('tt
 SELECT pg_temp.as_login('tt_um_zl', $$SELECT tessarium_lend_history_update(3, '一教101,', '第1周星期1', '第一节', '数学系')$$);
 SELECT is((SELECT douser FROM tessarium_lend_history ORDER BY lhid DESC LIMIT 1), '赵六'::varchar,
           'history entries name the user by the display name');
+
+-- Belonging to "超级管理员" gives no right to hand out server roles.
+SELECT is((SELECT rolcreaterole FROM pg_roles WHERE rolname = '超级管理员'), false,
+          'the super administrator role cannot create or grant roles itself');
+SELECT is((SELECT string_agg(DISTINCT pg_get_userbyid(proowner)::text, ',')::varchar FROM pg_proc
+            WHERE proname IN ('user_management', 'sp_password')), 'tessarium_user_admin'::varchar,
+          'the user functions run as a role without members, not as a superuser');
+SELECT throws_ok($$SELECT pg_temp.as_login('tt_um_admin', 'GRANT pg_execute_server_program TO tt_um_admin')$$,
+                 '42501', NULL, 'a super administrator cannot grant itself server roles');
 
 -- A rollback undoes a new login as well.
 SAVEPOINT before_user;
