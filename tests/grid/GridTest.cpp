@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -600,6 +601,17 @@ TEST_F(GridFixture, FixedColumnsStayWhileOthersScroll)
     EXPECT_FALSE(grid.IsColumnDrawn(1));
     EXPECT_EQ(grid.GetColumnLeft(4), 120);
     EXPECT_EQ(grid.ColumnAt(130), 4);
+
+    // The scroll bar moves by whole columns.
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : grid.findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Horizontal)
+            bar = b;
+    ASSERT_TRUE(bar && !bar->isHidden());
+    EXPECT_EQ(bar->maximum(), grid.GetColumnCount());
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(grid.GetFirstVisibleColumn(), 3);
+    EXPECT_EQ(grid.ColumnAt(130), 3);
 }
 
 TEST_F(GridFixture, DraggingAHeaderBorderResizesTheColumn)
