@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include <QSettings>
+
 #include "GbkText.h"
 #include "Modal.h"
 #include "SaveTransaction.h"
@@ -16,8 +18,17 @@ namespace {
 
 const char* const kSaveQuestion = "你已经修改过数据，是否需要保存？";
 const char* const kConversionFailed = "你有一列的数据没有能够正常转换,请检查数据类型或者跟程序编写者联系";
-// Where the room office gets help with a result it cannot read.
-const char* const kSupportTelephone = "\n技术支持电话：0000-00000000";
+// Where the room office gets help with a result it cannot read: the support
+// telephone number of the settings value "SupportTelephone", when the
+// installation has one.
+QString SupportTelephoneLine()
+{
+    const QString number = QSettings(QStringLiteral("VEK"), QStringLiteral("Tessarium"))
+                               .value(QStringLiteral("SupportTelephone"))
+                               .toString()
+                               .trimmed();
+    return number.isEmpty() ? QString() : QStringLiteral("\n技术支持电话：") + number;
+}
 
 // The ODBC SQL types the loader reads.
 enum SqlType {
@@ -148,7 +159,7 @@ int CVEKGrid::FillFromResultSet(CVekSqlOdbc& db, int columns)
         for (int c = 1; c <= n; ++c) {
             const Kind kind = kinds[c - 1];
             if (kind == Kind::Unsupported) {
-                Modal::MessageBox(this, QString::fromUtf8(kConversionFailed) + QString::fromUtf8(kSupportTelephone));
+                Modal::MessageBox(this, QString::fromUtf8(kConversionFailed) + SupportTelephoneLine());
                 Redraw();
                 return 0;
             }
