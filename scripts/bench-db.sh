@@ -15,15 +15,11 @@ factor=${1:-1}
 full=$(awk -v f="$factor" 'BEGIN { n = int(20 * f + 0.5); if (n < 2) n = 2; print n }')
 half=$(( full / 2 ))
 
-tmp=$(mktemp -d /tmp/tessarium-bench.XXXXXX)
-chmod 755 "$tmp"
-dir=$tmp/pgdata
-PGPASSWORD=$(head -c 24 /dev/urandom | base64 | tr -d '/+=' | cut -c1-20)
-export PGPASSWORD
-trap 'pg_stop "$dir"; rm -rf "$tmp"' EXIT
-
-TESSARIUM_PG_FSYNC=off pg_init "$dir" "$PGPASSWORD"
-pg_start "$dir"
+trap pg_scratch_stop EXIT
+pg_scratch_start bench
+tmp=$SCRATCH_TMP
+dir=$SCRATCH_DIR
+export PGPASSWORD=$SCRATCH_PASSWORD
 pg_psql "$dir" postgres -o /dev/null -c "alter system set work_mem = '64MB'" -c "select pg_reload_conf()"
 pg_psql "$dir" postgres -o /dev/null -c "create database bench_template"
 (cd "$top/sql" && pg_psql "$dir" bench_template -o /dev/null -f load.sql)

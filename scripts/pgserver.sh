@@ -84,3 +84,22 @@ pg_private_dir() {
         echo "${XDG_DATA_HOME:-$HOME/.local/share}/Tessarium/pgdata"
     fi
 }
+
+# pg_scratch_start NAME: a throw-away cluster for one script run.  Sets
+# SCRATCH_TMP (the folder to remove afterwards), SCRATCH_DIR (its data
+# directory) and SCRATCH_PASSWORD (a fresh random "sa" password, kept in the
+# environment of the run only).  Call `trap pg_scratch_stop EXIT` first.
+pg_scratch_start() {
+    SCRATCH_TMP=$(mktemp -d "/tmp/tessarium-$1.XXXXXX")
+    chmod 755 "$SCRATCH_TMP"
+    SCRATCH_DIR=$SCRATCH_TMP/pgdata
+    SCRATCH_PASSWORD=$(head -c 24 /dev/urandom | base64 | tr -d '/+=' | cut -c1-20)
+    TESSARIUM_PG_FSYNC=off pg_init "$SCRATCH_DIR" "$SCRATCH_PASSWORD"
+    pg_start "$SCRATCH_DIR"
+}
+
+# pg_scratch_stop: stops the throw-away cluster and removes its folder.
+pg_scratch_stop() {
+    if [ -n "${SCRATCH_DIR:-}" ]; then pg_stop "$SCRATCH_DIR"; fi
+    if [ -n "${SCRATCH_TMP:-}" ]; then rm -rf "$SCRATCH_TMP"; fi
+}

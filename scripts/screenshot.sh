@@ -16,22 +16,18 @@ build=${TESSARIUM_BUILD_DIR:-$top/build}
 out=$(realpath -m "${1:-$build/screenshot.png}")
 
 . scripts/pgserver.sh
-tmp=$(mktemp -d /tmp/tessarium-shot.XXXXXX)
-chmod 755 "$tmp"
-export TESSARIUM_PGDATA=$tmp/pgdata
-# A random password for this run only, passed through the environment.
-TESSARIUM_SA_PASSWORD=$(head -c 24 /dev/urandom | base64 | tr -d '/+=' | cut -c1-20)
-export TESSARIUM_SA_PASSWORD
 xvfb_pid=
 cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    pg_stop "$TESSARIUM_PGDATA"
-    rm -rf "$tmp"
+    pg_scratch_stop
 }
 trap cleanup EXIT
-
-TESSARIUM_PG_FSYNC=off pg_init "$TESSARIUM_PGDATA" "$TESSARIUM_SA_PASSWORD"
-pg_start "$TESSARIUM_PGDATA"
+pg_scratch_start shot
+tmp=$SCRATCH_TMP
+# The random password of this run reaches the program through the
+# environment only.
+export TESSARIUM_PGDATA=$SCRATCH_DIR
+export TESSARIUM_SA_PASSWORD=$SCRATCH_PASSWORD
 TESSARIUM_BUILD_DIR=$build scripts/demo-campus.sh vek_tessarium >/dev/null
 
 # Xvfb picks a free display and writes its number to fd 3.

@@ -10,22 +10,12 @@ scripts/build.sh
 build=${TESSARIUM_BUILD_DIR:-$top/build}
 
 . scripts/pgserver.sh
-tmp=$(mktemp -d /tmp/tessarium-test.XXXXXX)
-chmod 755 "$tmp"
-export TESSARIUM_PGDATA=$tmp/pgdata
-# A fresh random password for this run only; it lives in the environment of
-# the test processes, never on a command line.
-TESSARIUM_SA_PASSWORD=$(head -c 24 /dev/urandom | base64 | tr -d '/+=' | cut -c1-20)
-export TESSARIUM_SA_PASSWORD
-
-cleanup() {
-    pg_stop "$TESSARIUM_PGDATA"
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-TESSARIUM_PG_FSYNC=off pg_init "$TESSARIUM_PGDATA" "$TESSARIUM_SA_PASSWORD"
-pg_start "$TESSARIUM_PGDATA"
+trap pg_scratch_stop EXIT
+pg_scratch_start test
+# The password lives in the environment of the test processes, never on a
+# command line.
+export TESSARIUM_PGDATA=$SCRATCH_DIR
+export TESSARIUM_SA_PASSWORD=$SCRATCH_PASSWORD
 # The template every database test copies: the initial database as the
 # program creates it at the first administrator login.
 PGPASSWORD=$TESSARIUM_SA_PASSWORD pg_psql "$TESSARIUM_PGDATA" postgres -f "$top/sql/roles.sql"
