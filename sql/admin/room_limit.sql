@@ -1,7 +1,10 @@
 -- Opens (mode 1) or closes (mode 0) time slots of a restricted room: on one
 -- weekday of the weeks p_start..p_end, in the given periods.  Opening
 -- turns closed cells ("禁用") free, closing turns free cells closed; cells
--- in use keep their user.
+-- in use keep their user.  Cells of the range that do not exist yet (a room
+-- enabled by the room maintenance's "初始化" gets its cells only from
+-- room_ap_makeup) are created first, so that the change is not lost when
+-- the timetable is completed later.
 create function room_limit(p_id       integer,
                            p_mode     integer,
                            p_weekday  integer,
@@ -28,6 +31,12 @@ begin
     if not exists (select 1 from room_xueqi x where x.id = p_id) then
         raise exception '没有这个教室(编号%)', p_id using errcode = '22023';
     end if;
+
+    perform tess_ensure_cells(p_id,
+        array(select distinct t.dateid
+                from tess_target_cells(p_weekday, p_start, p_end, v_periods, 0,
+                                       tess_weekcount(tess_room_semester(p_id))) t),
+        v_periods);
 
     update room_ap
        set ap_user = case when p_mode = 1 then '' else '禁用' end

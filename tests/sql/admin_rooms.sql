@@ -1,7 +1,7 @@
 -- Room maintenance: rooms, their enabling per semester with restriction
 -- codes, and the opening and closing of a restricted room's slots.
 BEGIN;
-SELECT plan(24);
+SELECT plan(25);
 
 UPDATE configer SET xueqi_weekcount = 2 WHERE xueqi = 0;
 SELECT building_update(3, 0, '一教'), building_update(3, 0, '二教');
@@ -90,6 +90,18 @@ SELECT results_eq(
     'closing week 2 again leaves week 1 open');
 SELECT throws_ok(format($$SELECT room_limit(%s, 1, '1', '3', '2', '1')$$, pg_temp.sid('一教101')),
                  '22023', NULL, 'a start week after the end week is refused');
+
+-- A room enabled by "初始化" has no cells until the timetable is completed:
+-- a slot opened before that stays open when the cells come.
+INSERT INTO room_xueqi(room_xueqi,croomid) SELECT 1, pg_temp.rid('一教101');
+SELECT room_limit(x.id, 1, '3', '2', '3', '1') FROM room_xueqi x
+ WHERE x.room_xueqi = 1 AND x.croomid = pg_temp.rid('一教101');
+SELECT room_ap_makeup(1);
+SELECT results_eq(
+    $$SELECT a.ap_dateid, a.ap_jiecidm FROM room_ap a JOIN room_xueqi x ON x.id = a.ap_roomid
+       WHERE x.room_xueqi = 1 AND a.ap_user = '' ORDER BY 1, 2$$,
+    $$VALUES (23, 1), (33, 1)$$,
+    'a slot opened before the timetable was completed stays open');
 
 -- op 1 removes the room from the semester with its cells.
 SELECT roomxueqi_update(1, pg_temp.sid('二教105'), pg_temp.rid('二教105'), 1000, 0);
