@@ -45,8 +45,9 @@ begin
     select r.roomname, p_week, p_day, r.zws, r.zkrs, r.louname, r.room, r.id, v_dateid, c.ap_user
       from rooms r
      cross join lateral (
-            -- each room's cells of the day through the key; a missing cell reads as free
-            select j.showorder, coalesce(a.ap_user, '')::varchar(255) as ap_user
+            -- each room's cells of the day through the key; a missing cell
+            -- reads as it will be created: free, or closed for a restricted room
+            select j.showorder, coalesce(a.ap_user, tess_empty_state(r.limit_xz))::varchar(255) as ap_user
               from room_jieci j
               left join room_ap a on a.ap_roomid = r.id and a.ap_dateid = v_dateid
                                  and a.ap_jiecidm = j.jieciid) c

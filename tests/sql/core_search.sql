@@ -1,7 +1,7 @@
 -- room_ap_search: every room with one row per period in display order; the
 -- use type, head count and "can still be lent" filters.
 begin;
-select plan(12);
+select plan(13);
 \ir fixtures/campus.sql
 
 -- Reorder the periods so that display order differs from the ids.
@@ -33,6 +33,9 @@ select results_eq($$ select roomname::text collate "default", zws, zkrs, louname
 
 select is((select string_agg(distinct ap_user, ',')::text from room_ap_search(2, 2, 3, 0, -2, '1,2', '', '') where id = 14),
           '禁用', 'a restricted room is listed with its closed cells');
+delete from room_ap where ap_roomid = 14 and ap_dateid = 42;
+select is((select string_agg(distinct ap_user, ',')::text from room_ap_search(2, 2, 4, 0, -2, '1,2', '', '') where id = 14),
+          '禁用', 'a restricted room whose cells were not made yet reads as closed, as a lending would find it');
 
 -- Filters; a table of (use type, min, max) -> rooms.
 create temp table cases (label text, use_type int, low text, high text, rooms int[]);
