@@ -1,6 +1,8 @@
--- Stores a semester under the label p_label (replacing an earlier store
--- under the same label): its rooms with their data, the periods, and the
--- used cells.
+-- Stores a semester under the label p_label: its rooms with their data,
+-- the periods, and the used cells.  A label that already names a stored
+-- semester is refused: the semester stored under it was moved or emptied
+-- when it was stored, so its store is the only copy left, and storing
+-- again under that label would replace it with other data.
 --
 -- Mode 0, the semester rollover: stores this semester (0), then makes the
 -- next semester (1) this semester: its rooms, restrictions, arrangement,
@@ -30,9 +32,10 @@ begin
         raise exception '数据转换方式必须是0(学期转换)或2(假期)，收到%', p_mode using errcode = '22023';
     end if;
 
-    delete from room_ap_backup b where b.xueqi = v_label;
-    delete from room_backup b where b.xueqi = v_label;
-    delete from room_jieci_backup b where b.jb_xueqi = v_label;
+    if exists (select 1 from room_jieci_backup b where b.jb_xueqi = v_label)
+       or exists (select 1 from room_backup b where b.xueqi = v_label) then
+        raise exception '已经有名为“%”的历史数据，请换一个学期名称', v_label using errcode = '23505';
+    end if;
 
     insert into room_backup (xueqi, id, croomid, building, louname, room, roomname, zws, zkrs, use_sm, limit_sm)
     select v_label, v.id, v.croomid, v.building, v.louname, v.room, v.roomname, v.zws, v.zkrs,

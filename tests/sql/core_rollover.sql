@@ -1,7 +1,7 @@
 -- room_data_backup: the semester rollover (mode 0), the vacation store and
 -- clear (mode 2), and the stored semesters' summary (room_ap_hz_from_backup).
 begin;
-select plan(19);
+select plan(20);
 \ir fixtures/campus.sql
 
 update configer set xueqi_weekcount = 20, xueqi_startday = date '2027-03-01' where xueqi = 1;
@@ -45,9 +45,12 @@ select is(room_ap_check(0), 0, 'the new semester is complete');
 select is((select count(*)::int from room_ap_search(1, 2, 20, 0, -2, '1', '', '') where ap_user = '下学期课'), 1,
           'its arrangement is found in semester 0');
 
--- A reused label replaces the older store.
-select room_data_backup('2026-2027.1', 0);
-select is((select count(*)::int from room_backup where xueqi = '2026-2027.1'), 2, 'a reused label keeps only the newer store');
+-- A label already stored is refused: that store is the only copy left of
+-- its semester.  Nothing moves.
+select throws_ok($$ select room_data_backup('2026-2027.1', 0) $$, '23505', null, 'a reused label is refused');
+select results_eq($$ select (select count(*)::int from room_backup where xueqi = '2026-2027.1'),
+                            (select count(*)::int from room_xueqi where room_xueqi = 0) $$,
+                  $$ values (4, 2) $$, 'the first store and this semester stay as they were');
 
 -- Vacation: stored, then emptied (closed for restricted rooms); rooms stay.
 insert into room_xueqi (id, room_xueqi, croomid, limit_xz) values (31, 2, 1, 1000), (32, 2, 4, 1001);
