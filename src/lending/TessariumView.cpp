@@ -434,13 +434,22 @@ void CTessariumView::OnChooseXueqi()
     Reset();
 }
 
+int CTessariumView::RunPrepareSave()
+{
+    QString message;
+    const int notices = PrepareSave(*m_grid, m_doc, App(), message);
+    // Changed rows of days that are no longer chosen give no notice and no
+    // message: there is nothing to say, and an empty box would say it.
+    if (notices == 0 && !message.isEmpty())
+        Modal::MessageBox(this, message);
+    return notices;
+}
+
 bool CTessariumView::SaveLendings()
 {
     if (App().m_bPrintBeforeSave)
         OnDirectPrint();
-    QString message;
-    if (PrepareSave(*m_grid, m_doc, App(), message) == 0) {
-        Modal::MessageBox(this, message);
+    if (RunPrepareSave() == 0) {
         App().m_db.CommitTrans();
         return false;
     }
@@ -453,12 +462,9 @@ bool CTessariumView::SaveLendings()
 
 bool CTessariumView::PrintNotices(QPrinter& printer)
 {
-    QString message;
-    m_nNoticeCount = PrepareSave(*m_grid, m_doc, App(), message);
-    if (m_nNoticeCount == 0) {
-        Modal::MessageBox(this, message);
+    m_nNoticeCount = RunPrepareSave();
+    if (m_nNoticeCount == 0)
         return false;
-    }
     if (!PrepareOutput(printer, this))
         return false;
     CLendingNotice notice(m_doc, App().m_sSchoolName, App().m_sUserName, m_tNow.date());
@@ -467,7 +473,7 @@ bool CTessariumView::PrintNotices(QPrinter& printer)
         notice.DrawPage(p, page, printer.resolution());
     });
     if (!printed)
-        Modal::Warn(this, QStringLiteral("打印没有成功，请检查打印机或者输出文件。"));
+        WarnPrintFailed(this);
     return printed;
 }
 
@@ -489,12 +495,9 @@ void CTessariumView::OnDirectPrint()
 
 void CTessariumView::OnPrintPreview()
 {
-    QString message;
-    m_nNoticeCount = PrepareSave(*m_grid, m_doc, App(), message);
-    if (m_nNoticeCount == 0) {
-        Modal::MessageBox(this, message);
+    m_nNoticeCount = RunPrepareSave();
+    if (m_nNoticeCount == 0)
         return;
-    }
     QPrinter printer(QPrinter::HighResolution);
     CopyPrinterSettings(DefaultPrinter(), printer);
     QPrintPreviewDialog dlg(&printer, this);
@@ -503,8 +506,9 @@ void CTessariumView::OnPrintPreview()
     CLendingNotice notice(m_doc, App().m_sSchoolName, App().m_sUserName, m_tNow.date());
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* p) {
         notice.BeginPrinting(*p);
-        PrintPages(*p, CLendingNotice::PageCount(m_nNoticeCount),
-                   [&](QPainter& painter, int page) { notice.DrawPage(painter, page, p->resolution()); });
+        if (!PrintPages(*p, CLendingNotice::PageCount(m_nNoticeCount),
+                        [&](QPainter& painter, int page) { notice.DrawPage(painter, page, p->resolution()); }))
+            WarnPrintFailed(&dlg);
     });
     Modal::Exec(&dlg);
 }

@@ -104,6 +104,9 @@ protected:
 private:
     // The chosen day of a grid row (storage row), or nullptr.
     CRoom* DayOfRow(int storageRow) const;
+    // The save preparation (for saving and printing): the number of
+    // notices, or 0 after showing why the save cannot go on.
+    int RunPrepareSave();
     // Sets the modified flag from the grid and tells the frame.
     void UpdateModified();
     void ShowContextMenu(Qt::KeyboardModifiers modifiers, const QPoint& globalPos);

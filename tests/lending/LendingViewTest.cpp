@@ -338,6 +338,30 @@ TEST_F(LendingTest, SaveRefusals)
     }
 }
 
+// Lent rows whose day is no longer chosen: saving and printing stop
+// without writing anything and without an empty message box.
+TEST_F(LendingTest, RowsOfNoChosenDayStopTheSaveQuietly)
+{
+    CTessariumView& view = MakeView();
+    ClickDay(1, 2, {1});
+    view.OnQuery();
+    Lend(QStringLiteral("甲"), {Row(QStringLiteral("一教102"), 1, 2)});
+    ClickDay(1, 2, {});  // the day goes, its lent row stays
+    ASSERT_TRUE(view.m_bModified);
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"save", [&] { EXPECT_FALSE(view.SaveLendings()); }},
+        {"direct print", [&] { view.OnDirectPrint(); }},
+        {"preview", [&] { view.OnPrintPreview(); }},
+    };
+    for (const auto& [name, run] : commands) {
+        Modal::Script script;
+        run();
+        EXPECT_TRUE(script.events.empty()) << name << ": " << script.Messages().join('|').toStdString();
+    }
+    EXPECT_EQ(Cell(12, 12, 1), QString());
+    EXPECT_TRUE(History().isEmpty());
+}
+
 // A cell that another session took after the query: the database refuses
 // the save, which writes nothing, and the grid keeps its lendings.
 TEST_F(LendingTest, SaveIsAllOrNothing)
