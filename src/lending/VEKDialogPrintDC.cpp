@@ -56,6 +56,11 @@ bool PrintPages(QPrinter& printer, int pages, const std::function<void(QPainter&
     return true;
 }
 
+void WarnPrintFailed(QWidget* parent)
+{
+    Modal::Warn(parent, QStringLiteral("打印没有成功，请检查打印机或者输出文件。"));
+}
+
 CVEKDialogPrintDC::CVEKDialogPrintDC(QWidget* parent) : m_pParent(parent), m_printer(QPrinter::HighResolution)
 {
     CopyPrinterSettings(DefaultPrinter(), m_printer);

@@ -25,6 +25,8 @@ bool PrepareOutput(QPrinter& printer, QWidget* parent);
 // Prints `pages` pages, each drawn by `drawPage(painter, page)` (page from
 // 1).  False when the printer could not be started.
 bool PrintPages(QPrinter& printer, int pages, const std::function<void(QPainter&, int)>& drawPage);
+// Tells the user that a printout could not be made (PrintPages failed).
+void WarnPrintFailed(QWidget* parent);
 
 // A printer device context with its own settings, for dialogs that draw
 // their printout themselves.

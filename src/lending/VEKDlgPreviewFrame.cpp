@@ -7,15 +7,17 @@
 #include "Modal.h"
 #include "VEKDialogPrintDC.h"
 
-void CVEKDlgMainPreView::Print(QPrinter& printer)
+bool CVEKDlgMainPreView::Print(QPrinter& printer)
 {
     const QPageLayout remembered = printer.pageLayout();
     printer.setPageOrientation(m_frame.m_nOrientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (m_frame.m_nPaperSize != -1)
         printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(m_frame.m_nPaperSize)));
-    PrintPages(printer, m_frame.m_nPages,
-               [&](QPainter& painter, int page) { m_frame.m_drawPage(painter, printer, page, m_frame.m_pData); });
+    const bool printed = PrintPages(printer, m_frame.m_nPages, [&](QPainter& painter, int page) {
+        m_frame.m_drawPage(painter, printer, page, m_frame.m_pData);
+    });
     printer.setPageLayout(remembered);
+    return printed;
 }
 
 CVEKDlgPreviewFrame::CVEKDlgPreviewFrame(PreviewPageDrawer drawPage, QWidget* owner, void* data, bool directPrint,
@@ -49,7 +51,10 @@ bool CVEKDlgPreviewFrame::Run()
     if (m_bDirectPrint) {
         if (!PrepareOutput(printer, m_pOwner))
             return false;
-        view.Print(printer);
+        if (!view.Print(printer)) {
+            WarnPrintFailed(m_pOwner);
+            return false;
+        }
         return true;
     }
     if (!printer.isValid()) {
@@ -59,7 +64,10 @@ bool CVEKDlgPreviewFrame::Run()
     CVEKDlgPreview preview(&printer, nullptr);
     preview.setWindowTitle(Title());
     preview.setWindowState(Qt::WindowMaximized);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) { view.Print(*p); });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) {
+        if (!view.Print(*p))
+            WarnPrintFailed(&preview);
+    });
     const bool hide = m_pOwner && m_pOwner->isVisible();
     if (hide)
         m_pOwner->hide();

@@ -24,7 +24,8 @@ class CVEKDlgPreviewFrame;
 class CVEKDlgMainPreView {
 public:
     explicit CVEKDlgMainPreView(CVEKDlgPreviewFrame& frame) : m_frame(frame) {}
-    void Print(QPrinter& printer);
+    // False when the printer could not be started.
+    bool Print(QPrinter& printer);
 
 private:
     CVEKDlgPreviewFrame& m_frame;
@@ -45,7 +46,8 @@ public:
                         const QString& title, int pages, int orientation, int paperSize);
 
     // Shows the preview or prints; false when it could not start (the
-    // user has been told "命令失败。").
+    // user has been told "命令失败。") or the direct print failed (the user
+    // has been told so too) or was cancelled.
     bool Run();
 
     QString Title() const;

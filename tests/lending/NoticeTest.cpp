@@ -157,6 +157,28 @@ TEST(PrintServices, PreviewFrameDirectPrintToPdf)
     EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble());  // landscape
 }
 
+// A direct print that prints nothing reports it: a cancelled file choice
+// quietly, a file that cannot be written with a message.
+TEST(PrintServices, PreviewFrameDirectPrintThatPrintsNothingFails)
+{
+    const struct {
+        const char* file;
+        QStringList messages;
+    } cases[] = {
+        {"", {}},
+        {"/no-such-folder/notices.pdf", {QStringLiteral("打印没有成功，请检查打印机或者输出文件。")}},
+    };
+    for (const auto& c : cases) {
+        DefaultPrinter().setOutputFileName(QString());
+        Modal::Script script;
+        script.AnswerFile(QString::fromUtf8(c.file));
+        CVEKDlgPreviewFrame frame([](QPainter&, QPrinter&, int, void*) {}, nullptr, nullptr, true, QString(), 1, 1,
+                                  -1);
+        EXPECT_FALSE(frame.Run()) << c.file;
+        EXPECT_EQ(script.Messages(), c.messages) << c.file;
+    }
+}
+
 TEST(PrintServices, DialogPrintDcCancelledFileChoice)
 {
     DefaultPrinter().setOutputFileName(QString());
