@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 #include "SaveTransaction.h"
 #include "TestServer.h"
 #include "VekSqlOdbc.h"
@@ -269,6 +271,33 @@ TEST(SessionConnect, WrongPasswordRaisesAndCanRetry)
     db.Connect(TestServer::ConnectString("postgres"));
     EXPECT_TRUE(db.IsConnected());
     db.Disconnect();
+}
+
+// Passwords may hold the characters of the connection-string syntax: the
+// login still reaches the server with the password as typed.
+TEST(SessionConnect, PasswordsWithSyntaxCharactersLogIn)
+{
+    const QString role = QStringLiteral("tess_pw_probe_%1").arg(getpid());
+    const QString passwords[] = {"a;b}c", "{braced}", " lead", "p=q;UID=sa", "x}}y{"};
+    for (const QString& password : passwords) {
+        QString literal = password;
+        literal.replace("'", "''");
+        TestServer::Admin("drop role if exists " + role);
+        TestServer::Admin("create role " + role + " login password '" + literal + "'");
+        CVekSqlOdbc db;
+        try {
+            db.Connect(TestServer::ConnectString("postgres", role, password));
+            db.ExecuteSql("select current_user::varchar");
+            db.Fetch();
+            QString user;
+            db.GetString(1, user);
+            EXPECT_EQ(user, role) << password.toStdString();
+            db.Disconnect();
+        } catch (const CDBException& e) {
+            ADD_FAILURE() << "password " << password.toStdString() << ": " << e.what();
+        }
+    }
+    TestServer::Admin("drop role if exists " + role);
 }
 
 }  // namespace
