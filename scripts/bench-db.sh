@@ -20,7 +20,6 @@ pg_scratch_start bench
 tmp=$SCRATCH_TMP
 dir=$SCRATCH_DIR
 export PGPASSWORD=$SCRATCH_PASSWORD
-pg_psql "$dir" postgres -o /dev/null -c "alter system set work_mem = '64MB'" -c "select pg_reload_conf()"
 pg_psql "$dir" postgres -o /dev/null -c "create database bench_template"
 (cd "$top/sql" && pg_psql "$dir" bench_template -o /dev/null -f load.sql)
 
