@@ -71,17 +71,21 @@ int CLendingNotice::TextWidth(const QFont& font, const QString& text) const
 }
 
 void CLendingNotice::DrawLine(QPainter& painter, int k, const QFont& font, int x, const QString& text,
-                              Qt::Alignment align) const
+                              Qt::Alignment align, int right) const
 {
     painter.setFont(font);
     QRectF band;
+    int clip = Qt::TextDontClip;
     if (align & Qt::AlignRight)
         band = QRectF(0, m_nL * k, x, m_nL);
     else if (align & Qt::AlignHCenter)
         band = QRectF(0, m_nL * k, m_nW, m_nL);
-    else
+    else if (right > x) {
+        band = QRectF(x, m_nL * k, right - x, m_nL);
+        clip = 0;
+    } else
         band = QRectF(x, m_nL * k, m_nW * 4, m_nL);
-    painter.drawText(band, int(align | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip, text);
+    painter.drawText(band, int(align | Qt::AlignVCenter) | Qt::TextSingleLine | clip, text);
 }
 
 QStringList CLendingNotice::CutPieces(const QString& text, int x2) const
@@ -124,7 +128,8 @@ int CLendingNotice::DrawNotice(QPainter& painter, int k, const QString& building
 
     const QString userLabel = QStringLiteral("借用人(用途):");
     DrawLine(painter, k, m_fontLabel, m_nX0, userLabel);
-    DrawLine(painter, k++, m_fontValue, m_nX0 + TextWidth(m_fontLabel, userLabel), user);
+    // The user text is not cut into pieces: what does not fit ends at X1.
+    DrawLine(painter, k++, m_fontValue, m_nX0 + TextWidth(m_fontLabel, userLabel), user, Qt::AlignLeft, m_nX1);
 
     painter.drawLine(m_nX0, m_nL * k, m_nX1, m_nL * k);
     DrawLine(painter, k, m_fontClosing, m_nX0, QStringLiteral("谢谢合作!"));

@@ -54,8 +54,11 @@ private:
     // Draws one notice from line `k` on; returns the line after it.
     int DrawNotice(QPainter& painter, int k, const QString& building, const QString& group, const QString& useTime,
                    const QString& user) const;
+    // Draws one line of text on line `k` from `x` (right-aligned: ending at
+    // `x`).  A left-aligned text runs on unless `right` is given, where it
+    // is clipped.
     void DrawLine(QPainter& painter, int k, const QFont& font, int x, const QString& text,
-                  Qt::Alignment align = Qt::AlignLeft) const;
+                  Qt::Alignment align = Qt::AlignLeft, int right = -1) const;
     int TextWidth(const QFont& font, const QString& text) const;
     QString Title() const;
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -127,6 +128,38 @@ TEST(LendingNotice, PiecesAndTitleWidth)
     CLendingNotice longTitle(doc, QString(40, QChar(0x5B66)), QString(), QDate(2026, 9, 1));
     longTitle.SetPaper(210, 297);
     EXPECT_LT(longTitle.m_fontTitle.stretch(), 100);
+}
+
+// The user text is drawn on one line after its label and ends at the right
+// margin X1, however long it is.
+TEST(LendingNotice, UserTextEndsAtTheRightMargin)
+{
+    CTessariumDoc doc;
+    CRoom* day = Day(1, 2, QStringLiteral("一教"), QStringLiteral("一教101,"));
+    day->sDayLabel = QStringLiteral("2026年09月08日");
+    day->sJieciNames = QStringLiteral("第一节");
+    day->sUser = QString(100, QChar(0x4F1A));
+    doc.AddDay(day);
+    CLendingNotice notice(doc, QStringLiteral("示范大学"), QStringLiteral("教务处"), QDate(2026, 9, 1));
+    notice.SetPaper(210, 297);
+    // 127 dots per inch: one pixel is 0.2 mm, two units.
+    QImage image(notice.m_nW / 2, notice.m_nH / 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    notice.DrawPage(painter, 1, 127);
+    painter.end();
+    // Lines: title, addressee, rooms, use time, user.
+    const int L = notice.m_nL;
+    int inked = 0;
+    for (int y = 4 * L / 2 + 1; y < 5 * L / 2 - 1; ++y)
+        for (int x = notice.m_nX1 / 2 + 2; x < image.width(); ++x)
+            inked += qGray(image.pixel(x, y)) < 128;
+    EXPECT_EQ(inked, 0);
+    int before = 0;
+    for (int y = 4 * L / 2 + 1; y < 5 * L / 2 - 1; ++y)
+        for (int x = notice.m_nX1 / 2 - 40; x < notice.m_nX1 / 2; ++x)
+            before += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(before, 0) << "the user text reaches the margin";
 }
 
 // The dialogs' print services: a direct print of the preview frame writes
