@@ -3,7 +3,8 @@
 -- p_jiecidm and weekday p_day in every week of p_weeks (single week
 -- numbers, comma-separated).  Items that are not a week of the semester
 -- (empty, 0, negative, beyond the week count) are ignored; duplicates are
--- harmless.  The text is stored as given; an all-blank text frees the cell.
+-- harmless.  The text is stored as given; an all-blank text, or the
+-- reserved word "退还" (return) as in the other writers, frees the cell.
 create function updateroomfromhz(p_roomid integer, p_jiecidm integer, p_day integer,
                                  p_user varchar, p_weeks varchar)
 returns void
@@ -12,7 +13,7 @@ security definer
 set search_path = public, pg_temp
 as $$
 declare
-    v_user    varchar := case when btrim(coalesce(p_user, '')) = '' then '' else p_user end;
+    v_user    varchar := case when btrim(coalesce(p_user, '')) in ('', '退还') then '' else p_user end;
     v_jiecis  integer[] := tess_period_list(p_jiecidm::varchar);
     v_dateids integer[];
 begin

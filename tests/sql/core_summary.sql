@@ -1,7 +1,7 @@
 -- Arrangement summaries (room_ap_hz) and writing an edited usage string
 -- back (the summary save: clearing update, then updateroomfromhz per entry).
 begin;
-select plan(16);
+select plan(17);
 \ir fixtures/campus.sql
 
 -- Room 11, Monday, period 1: 英语系 weeks 1-9 and 12, 物理 week 11.
@@ -51,6 +51,8 @@ select is(pg_temp.usage(1, 11, 1, 2), '王五(2,18)', 'empty, 0, negative, too l
 select lives_ok($$ select updateroomfromhz(11, 2, 1, '王五', '') $$, 'an empty week list does nothing');
 select updateroomfromhz(11, 2, 1, '   ', '2');
 select is(pg_temp.usage(1, 11, 1, 2), '王五(18)', 'an all-blank text frees the cell');
+select updateroomfromhz(11, 2, 1, '退还', '18');
+select is(pg_temp.usage(1, 11, 1, 2), '', 'the word 退还 frees the cell instead of becoming its user');
 select throws_ok($$ select updateroomfromhz(999, 1, 1, 'x', '1') $$, '22023', null, 'an unknown room is refused');
 
 select * from finish();
