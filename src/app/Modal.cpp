@@ -121,6 +121,9 @@ int MessageBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
     }
     QMessageBox box(BoxIcon(icon), caption.isEmpty() ? QStringLiteral("Tessarium") : caption, text,
                     ButtonSet(buttons), parent);
+    // Messages are plain text: a driver message or a room name that holds
+    // something like "<b>" is shown as written, line breaks included.
+    box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     // Chinese captions for the standard buttons.

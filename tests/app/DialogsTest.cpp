@@ -2,13 +2,17 @@
 // real key and mouse events offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "DlgHelp.h"
 #include "DlgSetServeName.h"
@@ -127,6 +131,27 @@ TEST(WelcomeDlgTest, SchoolNameFillsItsBand)
         // And it spans most of the band, whatever its length.
         EXPECT_GT(right - left, band.width() * 6 / 10);
     }
+}
+
+// A real message box shows its text as written, even when it looks like
+// markup, and returns the button pressed.
+TEST(MessageBoxTest, ShowsTextAsWrittenAndReturnsTheButton)
+{
+    const QString text = QStringLiteral("<b>一教101</b> 被借用\n第二行");
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        format = box->textFormat();
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->text() == text)
+                shown = label->text();
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    EXPECT_EQ(Modal::AskYesNo(nullptr, text), QMessageBox::No);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, text);
 }
 
 TEST(DlgHelpTest, ShowsTitleAndText)
