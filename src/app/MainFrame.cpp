@@ -234,7 +234,7 @@ void CMainFrame::RefreshTitle()
 {
     if (!HasApp())
         return;
-    const QString title = App().m_sSchoolName + App().m_sUserName + QStringLiteral("Tessarium");
+    const QString title = App().MainTitle();
     if (windowTitle() != title)
         setWindowTitle(title);
 }
