@@ -212,7 +212,8 @@ public:
     // leaves rows, states and statements as they were.  After a save the
     // statement list is empty.
     bool Save(CVekSqlOdbc& db, bool skipBuild = false);
-    // With unsaved edits asks whether to save them.  False when the user
+    // Commits an open editor, then, with unsaved edits, asks whether to
+    // save them.  False when the open editor's text was refused, the user
     // cancels, or chose to save and the save was refused.
     bool AskSave(CVekSqlOdbc& db);
     // Commits the open editor; false when nothing was open or the text was

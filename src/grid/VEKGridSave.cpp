@@ -216,6 +216,15 @@ bool CVEKGrid::Save(CVekSqlOdbc& db, bool skipBuild)
 
 bool CVEKGrid::AskSave(CVekSqlOdbc& db)
 {
+    // A cell still being edited is a change too: commit it first, so that
+    // the question covers it and the rows are not replaced under it (a
+    // toolbar button or a menu command leaves the focus in the editor).  A
+    // refused text keeps the rows, as Save does.
+    if (IsEditorOpen()) {
+        FocusGrid();
+        if (!m_bValidated)
+            return false;
+    }
     if (!m_bModified)
         return true;
     const int answer = Modal::MessageBox(this, QString::fromUtf8(kSaveQuestion), Modal::Buttons::YesNoCancel,

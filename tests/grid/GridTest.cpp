@@ -484,6 +484,44 @@ TEST_F(GridFixture, AskSaveNoDropsTheFlagAndYesThatFailsStays)
     EXPECT_TRUE(grid.GetModifiedFlag());
 }
 
+TEST_F(GridFixture, AskSaveCoversTheTextStillInTheEditor)
+{
+    // The editor keeps the focus, as when a toolbar button or a menu
+    // command reloads the grid.
+    struct Case {
+        const char* typed;
+        bool refused;
+    };
+    const Case cases[] = {{"typed", false}, {"bad", true}};
+    grid.refuse << QStringLiteral("bad");
+    for (const Case& c : cases) {
+        grid.ClearRows();
+        grid.SetModifiedFlag(false);
+        AddRows({"a|1|x"});
+        Click(Cell(2, 0));
+        Click(Cell(2, 0));
+        ASSERT_TRUE(grid.IsEditorOpen()) << c.typed;
+        grid.EditBox()->setText(QString::fromUtf8(c.typed));
+        CVekSqlOdbc unconnected;  // Cancel never reaches the database
+        Modal::Script script;
+        script.Answer(QMessageBox::Cancel);
+
+        EXPECT_FALSE(grid.Reload(unconnected)) << c.typed;
+        EXPECT_EQ(grid.GetRowCount(), 1) << c.typed;
+        if (c.refused) {
+            // Nothing to ask about: the refused text waits in the editor.
+            EXPECT_TRUE(script.events.empty());
+            EXPECT_TRUE(grid.IsEditorOpen());
+            EXPECT_EQ(grid.GetItemTextAt(2, 0), QStringLiteral("x"));
+        } else {
+            EXPECT_EQ(script.events.size(), 1u);
+            EXPECT_EQ(grid.GetItemTextAt(2, 0), QStringLiteral("typed"));
+            EXPECT_EQ(grid.GetRowStateAt(0), CVEKGrid::kModified);
+            EXPECT_TRUE(grid.GetModifiedFlag());
+        }
+    }
+}
+
 // ---- rows, columns and bad indexes ------------------------------------------------------
 
 TEST_F(GridFixture, DeleteRowRenumbersOrderFilterAndSelection)
