@@ -2,7 +2,10 @@
 -- unrestricted room and closed ('禁用') for a restricted one.  Existing
 -- cells keep their values.  Rooms without any cell (newly enabled, or the
 -- first run) get theirs by a plain insert in key order, the fast path for a
--- whole new semester; the others only their missing cells.
+-- whole new semester; the others only their missing cells.  When another
+-- session made cells of a new room meanwhile (two users completing the same
+-- semester at start-up), the plain insert fails on them and those rooms are
+-- completed cell by cell instead.
 create function room_ap_makeup(p_xueqi integer)
 returns void
 language plpgsql
@@ -21,14 +24,18 @@ begin
               from room_xueqi r
              where r.room_xueqi = p_xueqi) x;
 
-    insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
-    select x.id, w * 10 + d, j.jieciid, tess_empty_state(x.limit_xz)
-      from room_xueqi x
-      cross join generate_series(1, v_weeks) as w
-      cross join generate_series(1, 7) as d
-      cross join room_jieci j
-     where x.id = any (v_new)
-     order by 1, 2, 3;
+    begin
+        insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
+        select x.id, w * 10 + d, j.jieciid, tess_empty_state(x.limit_xz)
+          from room_xueqi x
+          cross join generate_series(1, v_weeks) as w
+          cross join generate_series(1, 7) as d
+          cross join room_jieci j
+         where x.id = any (v_new)
+         order by 1, 2, 3;
+    exception when unique_violation then
+        v_old := coalesce(v_old, '{}') || v_new;
+    end;
 
     insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
     select x.id, w * 10 + d, j.jieciid, tess_empty_state(x.limit_xz)

@@ -1,6 +1,7 @@
 // Two copies of the program lending the same timetable cell at the same
 // time, through two real ODBC sessions: exactly one lending stays, and the
 // other session gets an error naming the room, the day and the period.
+// Also two sessions completing the same semester at the same time.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,20 @@ QStringList Cells(CVekSqlOdbc& db, int dateId)
     return users;
 }
 
+// Runs one statement on `db` in another thread; the future holds the
+// driver's error text, or an empty text when the statement succeeded.
+std::future<QString> RunAsync(CVekSqlOdbc db, const QString& sql, const QVariantList& params = {})
+{
+    return std::async(std::launch::async, [db, sql, params]() mutable -> QString {
+        try {
+            db.ExecuteSql(sql, params);
+            return QString();
+        } catch (const CDBException& e) {
+            return e.m_strError;
+        }
+    });
+}
+
 class LendingConcurrency : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,15 +82,7 @@ TEST_F(LendingConcurrency, SecondSessionWaitsForTheFirstAndIsRefused)
     m_first.ExecuteSql(kLend, {QStringLiteral("数学系开会"), 11, 32, QStringLiteral("1,2")});
 
     // The second copy lends period 2 of the same day meanwhile.
-    CVekSqlOdbc second = m_second;
-    auto result = std::async(std::launch::async, [second]() mutable -> QString {
-        try {
-            second.ExecuteSql(kLend, {QStringLiteral("物理系"), 11, 32, QStringLiteral("2")});
-            return QString();
-        } catch (const CDBException& e) {
-            return e.m_strError;
-        }
-    });
+    auto result = RunAsync(m_second, kLend, {QStringLiteral("物理系"), 11, 32, QStringLiteral("2")});
 
     // It must wait for the first one's row locks, not decide on stale data.
     EXPECT_EQ(result.wait_for(std::chrono::milliseconds(700)), std::future_status::timeout);
@@ -95,15 +102,7 @@ TEST_F(LendingConcurrency, SecondSessionLendsWhenTheFirstRollsBack)
     m_first.BeginTrans();
     m_first.ExecuteSql(kLend, {QStringLiteral("数学系开会"), 11, 32, QStringLiteral("1,2")});
 
-    CVekSqlOdbc second = m_second;
-    auto result = std::async(std::launch::async, [second]() mutable -> QString {
-        try {
-            second.ExecuteSql(kLend, {QStringLiteral("物理系"), 11, 32, QStringLiteral("1,2")});
-            return QString();
-        } catch (const CDBException& e) {
-            return e.m_strError;
-        }
-    });
+    auto result = RunAsync(m_second, kLend, {QStringLiteral("物理系"), 11, 32, QStringLiteral("1,2")});
     EXPECT_EQ(result.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     m_first.RollbackTrans();
 
@@ -121,6 +120,29 @@ TEST_F(LendingConcurrency, RefusedSaveWritesNothingOfItsOwn)
     EXPECT_THROW(m_second.ExecuteSql(kLend, {QStringLiteral("物理系"), 11, 32, QStringLiteral("1,2")}),
                  CDBException);
     EXPECT_EQ(Cells(m_db.Db(), 32), (QStringList{QString(), QStringLiteral("数学系开会")}));
+}
+
+// Two users completing the same semester at start-up: the second waits for
+// the first one's new cells and then leaves them be, instead of failing on
+// them.
+TEST_F(LendingConcurrency, TwoSessionsCompleteTheSameSemester)
+{
+    const QString makeup = QStringLiteral("{call room_ap_makeup ( 0) }");
+    m_db.Db().ExecuteSql(QStringLiteral("insert into room (roomid, building, room, zws, zkrs) values (2, 1, '102', 90, 45)"));
+    m_db.Db().ExecuteSql(QStringLiteral("insert into room_xueqi (id, room_xueqi, croomid) values (12, 0, 2)"));
+
+    m_first.BeginTrans();
+    m_first.ExecuteSql(makeup);
+    auto result = RunAsync(m_second, makeup);
+    EXPECT_EQ(result.wait_for(std::chrono::milliseconds(700)), std::future_status::timeout);
+    m_first.CommitTrans();
+    EXPECT_EQ(result.get(), QString());
+
+    m_first.ExecuteSql(QStringLiteral("{call room_ap_check ( 0)}"));
+    ASSERT_EQ(m_first.Fetch(), SQL_SUCCESS);
+    qint32 missing = -1;
+    m_first.GetLong(1, missing);
+    EXPECT_EQ(missing, 0);
 }
 
 // The history calls as the screens send them: five arguments for a new
