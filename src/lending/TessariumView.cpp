@@ -133,6 +133,11 @@ void CTessariumView::CheckCompleteness()
 
 void CTessariumView::Reset()
 {
+    // Saving rows of another semester's query would write their cells in
+    // that semester under this semester's days and history prefix.
+    m_grid->ClearRows();
+    m_grid->ClearSql();
+    m_bModified = false;
     ReloadSemester();
     DoLayout(width(), height());
     update();
@@ -270,17 +275,24 @@ CRoom* CTessariumView::DayOfRow(int storageRow) const
     return m_doc.FindDay(weekday, week);
 }
 
-void CTessariumView::OnQuery()
+bool CTessariumView::AskSaveFirst()
 {
     if (m_bModified) {
         const int answer = Modal::AskYesNoCancel(this, QStringLiteral("您是否要保存刚才对教室安排所做的修改!"));
         if (answer == QMessageBox::Cancel)
-            return;
-        // The query goes on whether the save worked or not.
+            return false;
+        // What follows goes on whether the save worked or not.
         if (answer == QMessageBox::Yes)
             Guarded(this, [this] { SaveLendings(); });
     }
     m_bModified = false;
+    return true;
+}
+
+void CTessariumView::OnQuery()
+{
+    if (!AskSaveFirst())
+        return;
 
     m_grid->ClearRows();
     m_pBar->GetValues();
@@ -429,6 +441,10 @@ void CTessariumView::OnChooseXueqi()
 {
     CDlgChooseXueqi dlg(App().m_nXueqi, this);
     if (Modal::Exec(&dlg) != QDialog::Accepted)
+        return;
+    // The lendings of the grid belong to the semester in work: they are
+    // saved (or dropped) before it changes.
+    if (!AskSaveFirst())
         return;
     App().m_nXueqi = dlg.Xueqi();
     Reset();

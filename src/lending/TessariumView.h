@@ -47,7 +47,12 @@ public:
     void OnPrintPreview();
 
     // Deletes the chosen days, reloads the semester, lays out and repaints.
+    // The rows of the last query belong to the semester before and go too.
     void Reset();
+    // Unsaved lendings are about to be dropped (a new query, another
+    // semester): asks whether to save them first and saves on Yes.  False
+    // when the user cancels.
+    bool AskSaveFirst();
     // Loads the semester in work and checks its timetable's completeness.
     void ReloadSemester();
     // Asks to complete an incomplete timetable and completes it on Yes.

@@ -635,6 +635,49 @@ TEST_F(LendingTest, ChoosingAnotherSemesterResetsTheView)
     EXPECT_EQ(view.m_tStart.date(), QDate(2027, 3, 1));
 }
 
+// Unsaved lendings of the grid belong to the semester in work: changing it
+// asks to save them first, and the rows of the old query do not survive
+// the change (saving them later would write the old semester's cells).
+TEST_F(LendingTest, ChangingTheSemesterAsksToSaveFirst)
+{
+    const struct {
+        int answer;
+        bool saved;
+        bool changed;
+    } cases[] = {
+        {QMessageBox::Yes, true, true},
+        {QMessageBox::No, false, true},
+        {QMessageBox::Cancel, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        m_database.Db().ExecuteSql(QStringLiteral("update room_ap set ap_user = '' where ap_user = '甲'"));
+        m_app.m_nXueqi = 0;
+        m_view.reset();
+        CTessariumView& view = MakeView();
+        ClickDay(1, 2, {3});
+        view.OnQuery();
+        Lend(QStringLiteral("甲"), {Row(QStringLiteral("一教102"), 1, 2)});
+        QStringList asked;
+        Modal::Script script([&](const Modal::Event& e, QString&) {
+            if (auto* dlg = dynamic_cast<CDlgChooseXueqi*>(e.dialog)) {
+                dlg->Button(1)->setChecked(true);
+                dlg->OnOK();
+                return dlg->result();
+            }
+            asked << e.text;
+            return c.answer;
+        });
+        view.OnChooseXueqi();
+        EXPECT_EQ(asked, QStringList{QStringLiteral("您是否要保存刚才对教室安排所做的修改!")});
+        EXPECT_EQ(Cell(12, 12, 3), c.saved ? QStringLiteral("甲") : QString());
+        EXPECT_EQ(m_app.m_nXueqi, c.changed ? 1 : 0);
+        EXPECT_EQ(view.m_bModified, !c.changed);
+        EXPECT_EQ(view.Grid()->GetRowCount() == 0, c.changed);
+    }
+    m_app.m_nXueqi = 0;
+}
+
 // The screens of later versions say plainly that they are not there yet.
 TEST_F(LendingTest, LaterScreensAreAnnounced)
 {
