@@ -165,3 +165,45 @@ begin
     on conflict do nothing;
 end
 $$;
+
+-- Writes p_user into the given periods of one room and day, which must be
+-- free or already hold p_user: the guard against double booking.  The
+-- cells are created when missing and locked in display order first, so of
+-- two sessions claiming the same cell the second waits and then sees the
+-- first one's text.  A cell held by another user (TS001) or closed (TS002)
+-- refuses the whole call with a message naming room, day and period;
+-- p_action names what was refused ("借用", "调课").
+create function tess_claim_cells(p_roomid integer, p_dateid integer, p_jiecis integer[],
+                                 p_user varchar, p_action varchar)
+returns void
+language plpgsql
+as $$
+declare
+    v_cell record;
+begin
+    perform tess_ensure_cells(p_roomid, array[p_dateid], p_jiecis);
+    for v_cell in
+        select a.ap_jiecidm, a.ap_user
+          from room_ap a
+          join room_jieci j on j.jieciid = a.ap_jiecidm
+         where a.ap_roomid = p_roomid and a.ap_dateid = p_dateid
+           and a.ap_jiecidm = any (p_jiecis)
+         order by j.showorder
+           for update of a
+    loop
+        if v_cell.ap_user = '禁用' then
+            raise exception '%没有启用，不能%', tess_cell_name(p_roomid, p_dateid, v_cell.ap_jiecidm), p_action
+                using errcode = 'TS002';
+        elsif v_cell.ap_user <> '' and v_cell.ap_user <> p_user then
+            raise exception '%已经被“%”占用，不能%',
+                tess_cell_name(p_roomid, p_dateid, v_cell.ap_jiecidm), v_cell.ap_user, p_action
+                using errcode = 'TS001';
+        end if;
+    end loop;
+
+    update room_ap a
+       set ap_user = p_user
+     where a.ap_roomid = p_roomid and a.ap_dateid = p_dateid
+       and a.ap_jiecidm = any (p_jiecis);
+end
+$$;

@@ -19,7 +19,6 @@ as $$
 declare
     v_jiecis integer[] := tess_period_list(p_jieci);
     v_xueqi  integer := tess_room_semester(p_roomid);
-    v_cell   record;
 begin
     if p_user is null or p_user = '' then
         raise exception '使用者和用途不能为空' using errcode = '22023';
@@ -33,9 +32,8 @@ begin
         raise exception '日期编号%不是本学期的一天', p_dateid using errcode = '22023';
     end if;
 
-    perform tess_ensure_cells(p_roomid, array[p_dateid], v_jiecis);
-
     if p_user = '退还' then
+        perform tess_ensure_cells(p_roomid, array[p_dateid], v_jiecis);
         update room_ap a
            set ap_user = ''
          where a.ap_roomid = p_roomid and a.ap_dateid = p_dateid
@@ -44,27 +42,6 @@ begin
         return;
     end if;
 
-    for v_cell in
-        select a.ap_jiecidm, a.ap_user
-          from room_ap a
-          join room_jieci j on j.jieciid = a.ap_jiecidm
-         where a.ap_roomid = p_roomid and a.ap_dateid = p_dateid
-           and a.ap_jiecidm = any (v_jiecis)
-         order by j.showorder
-           for update of a
-    loop
-        if v_cell.ap_user = '禁用' then
-            raise exception '%没有启用，不能借用', tess_cell_name(p_roomid, p_dateid, v_cell.ap_jiecidm)
-                using errcode = 'TS002';
-        elsif v_cell.ap_user <> '' and v_cell.ap_user <> p_user then
-            raise exception '%已经被“%”借用', tess_cell_name(p_roomid, p_dateid, v_cell.ap_jiecidm), v_cell.ap_user
-                using errcode = 'TS001';
-        end if;
-    end loop;
-
-    update room_ap a
-       set ap_user = p_user
-     where a.ap_roomid = p_roomid and a.ap_dateid = p_dateid
-       and a.ap_jiecidm = any (v_jiecis);
+    perform tess_claim_cells(p_roomid, p_dateid, v_jiecis, p_user, '借用');
 end
 $$;

@@ -32,7 +32,6 @@ declare
     v_daytext  varchar := ex_day_text(p_weekday, p_week, p_xueqi);
     v_periods  integer[];
     v_target   varchar;
-    v_cell     record;
 begin
     if coalesce(p_arrangement, '') = '' then
         raise exception '没有要调换的安排' using errcode = '22023';
@@ -57,33 +56,8 @@ begin
         raise exception '没有给出调换的节次' using errcode = '22023';
     end if;
 
-    -- Lock the target cells, then refuse when one was taken or closed
-    -- meanwhile.  Missing cells are created first, so that every target
-    -- cell is locked.
-    perform tess_ensure_cells(p_targetid, array[v_day], v_periods);
-    for v_cell in
-        select a.ap_jiecidm, a.ap_user
-          from room_ap a
-          join room_jieci j on j.jieciid = a.ap_jiecidm
-         where a.ap_roomid = p_targetid and a.ap_dateid = v_day
-           and a.ap_jiecidm = any (v_periods)
-         order by j.showorder
-           for update of a
-    loop
-        if v_cell.ap_user = '禁用' then
-            raise exception '%没有启用，不能调课', tess_cell_name(p_targetid, v_day, v_cell.ap_jiecidm)
-                using errcode = 'TS002';
-        elsif v_cell.ap_user <> '' and v_cell.ap_user <> p_arrangement then
-            raise exception '%已经被“%”借用，不能调课',
-                tess_cell_name(p_targetid, v_day, v_cell.ap_jiecidm), v_cell.ap_user
-                using errcode = 'TS001';
-        end if;
-    end loop;
-
-    update room_ap a
-       set ap_user = p_arrangement
-     where a.ap_roomid = p_targetid and a.ap_dateid = v_day
-       and a.ap_jiecidm = any (v_periods);
+    -- The target cells must be free (or already hold the arrangement).
+    perform tess_claim_cells(p_targetid, v_day, v_periods, p_arrangement, '调课');
 
     perform tessarium_lend_history_update(
         3, left(p_arrangement || '|' || coalesce(p_room, '') || '->' || v_target, 255)::varchar,
