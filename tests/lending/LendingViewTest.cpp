@@ -438,38 +438,65 @@ TEST_F(LendingTest, CancelAndReturn)
     EXPECT_EQ(History(), QStringList{QStringLiteral("一教101,|2026年09月09日\n第1周星期三|第一节|退还")});
 }
 
-TEST_F(LendingTest, QueryAsksToSaveFirst)
+// Unsaved lendings are about to be dropped by a new query or by a change of
+// semester: the view asks to save them first.  Yes saves, No drops them,
+// Cancel keeps them and does nothing.  A change of semester also drops the
+// rows of the old query (saving them later would write the old semester's
+// cells under the new semester's days).
+TEST_F(LendingTest, UnsavedLendingsAreOfferedForSavingFirst)
 {
+    enum Action { kQuery, kChangeSemester };
     const struct {
+        Action action;
         int answer;
         bool saved;
-        bool queried;
+        bool done;
     } cases[] = {
-        {QMessageBox::Yes, true, true},
-        {QMessageBox::No, false, true},
-        {QMessageBox::Cancel, false, false},
+        {kQuery, QMessageBox::Yes, true, true},
+        {kQuery, QMessageBox::No, false, true},
+        {kQuery, QMessageBox::Cancel, false, false},
+        {kChangeSemester, QMessageBox::Yes, true, true},
+        {kChangeSemester, QMessageBox::No, false, true},
+        {kChangeSemester, QMessageBox::Cancel, false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(testing::Message() << "action " << c.action << ", answer " << c.answer);
         m_database.Db().ExecuteSql(QStringLiteral("update room_ap set ap_user = '' where ap_user = '甲'"));
+        m_app.m_nXueqi = 0;
         m_view.reset();
         CTessariumView& view = MakeView();
         ClickDay(1, 2, {3});
         view.OnQuery();
-        const int row = Row(QStringLiteral("一教102"), 1, 2);
-        Lend(QStringLiteral("甲"), {row});
-        Modal::Script script;
-        script.Answer(c.answer);
-        view.OnQuery();
-        EXPECT_EQ(script.Messages().value(0), QStringLiteral("您是否要保存刚才对教室安排所做的修改!"));
-        EXPECT_EQ(script.events[0].buttons, Modal::Buttons::YesNoCancel);
+        Lend(QStringLiteral("甲"), {Row(QStringLiteral("一教102"), 1, 2)});
+
+        Modal::Script script([&](const Modal::Event& e, QString&) {
+            if (auto* dlg = dynamic_cast<CDlgChooseXueqi*>(e.dialog)) {
+                dlg->Button(1)->setChecked(true);
+                dlg->OnOK();
+                return dlg->result();
+            }
+            return c.answer;
+        });
+        if (c.action == kQuery)
+            view.OnQuery();
+        else
+            view.OnChooseXueqi();
+
+        EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("您是否要保存刚才对教室安排所做的修改!")});
+        EXPECT_EQ(script.events.back().buttons, Modal::Buttons::YesNoCancel);
         EXPECT_EQ(Cell(12, 12, 3), c.saved ? QStringLiteral("甲") : QString());
-        EXPECT_EQ(view.m_bModified, !c.queried);
-        const int again = Row(QStringLiteral("一教102"), 1, 2);
-        EXPECT_EQ(view.Grid()->GetRowState(again), c.queried ? CVEKGrid::kUnchanged : CVEKGrid::kModified);
-        EXPECT_EQ(view.Grid()->GetItemText(CMainRoom::kFirstPeriod + 2, again),
-                  c.saved || !c.queried ? QStringLiteral("甲") : QString());
+        EXPECT_EQ(view.m_bModified, !c.done);
+        if (c.action == kQuery) {
+            const int again = Row(QStringLiteral("一教102"), 1, 2);
+            EXPECT_EQ(view.Grid()->GetRowState(again), c.done ? CVEKGrid::kUnchanged : CVEKGrid::kModified);
+            EXPECT_EQ(view.Grid()->GetItemText(CMainRoom::kFirstPeriod + 2, again),
+                      c.saved || !c.done ? QStringLiteral("甲") : QString());
+        } else {
+            EXPECT_EQ(m_app.m_nXueqi, c.done ? 1 : 0);
+            EXPECT_EQ(view.Grid()->GetRowCount() == 0, c.done);
+        }
     }
+    m_app.m_nXueqi = 0;
 }
 
 TEST_F(LendingTest, ClearRemovesTheDaysButKeepsTheRows)
@@ -633,49 +660,6 @@ TEST_F(LendingTest, ChoosingAnotherSemesterResetsTheView)
     EXPECT_EQ(m_app.m_nXueqi, 1);
     EXPECT_TRUE(view.Doc().IsEmpty());
     EXPECT_EQ(view.m_tStart.date(), QDate(2027, 3, 1));
-}
-
-// Unsaved lendings of the grid belong to the semester in work: changing it
-// asks to save them first, and the rows of the old query do not survive
-// the change (saving them later would write the old semester's cells).
-TEST_F(LendingTest, ChangingTheSemesterAsksToSaveFirst)
-{
-    const struct {
-        int answer;
-        bool saved;
-        bool changed;
-    } cases[] = {
-        {QMessageBox::Yes, true, true},
-        {QMessageBox::No, false, true},
-        {QMessageBox::Cancel, false, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
-        m_database.Db().ExecuteSql(QStringLiteral("update room_ap set ap_user = '' where ap_user = '甲'"));
-        m_app.m_nXueqi = 0;
-        m_view.reset();
-        CTessariumView& view = MakeView();
-        ClickDay(1, 2, {3});
-        view.OnQuery();
-        Lend(QStringLiteral("甲"), {Row(QStringLiteral("一教102"), 1, 2)});
-        QStringList asked;
-        Modal::Script script([&](const Modal::Event& e, QString&) {
-            if (auto* dlg = dynamic_cast<CDlgChooseXueqi*>(e.dialog)) {
-                dlg->Button(1)->setChecked(true);
-                dlg->OnOK();
-                return dlg->result();
-            }
-            asked << e.text;
-            return c.answer;
-        });
-        view.OnChooseXueqi();
-        EXPECT_EQ(asked, QStringList{QStringLiteral("您是否要保存刚才对教室安排所做的修改!")});
-        EXPECT_EQ(Cell(12, 12, 3), c.saved ? QStringLiteral("甲") : QString());
-        EXPECT_EQ(m_app.m_nXueqi, c.changed ? 1 : 0);
-        EXPECT_EQ(view.m_bModified, !c.changed);
-        EXPECT_EQ(view.Grid()->GetRowCount() == 0, c.changed);
-    }
-    m_app.m_nXueqi = 0;
 }
 
 // The screens of later versions say plainly that they are not there yet.
