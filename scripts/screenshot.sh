@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Takes a picture of the main window after a query on the demo campus.
+# Takes pictures of the program's screens on the demo campus.
 #
 # Starts a throw-away PostgreSQL server and an X server (Xvfb), loads the
-# demo campus, opens the main window, chooses the next two open days,
-# queries, lends one room, and saves the window as a PNG.  Everything it
+# demo campus, and runs every picture program of the build (build/tests/
+# *_screenshot): the main window after a query and a lending, then each
+# screen's own pictures.  All pictures land in one folder.  Everything it
 # started is stopped again.
 #
-# Usage: scripts/screenshot.sh [output.png]     (default: build/screenshot.png)
+# Usage: scripts/screenshot.sh [folder]     (default: build/screenshots)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 scripts/deps.sh
 scripts/build.sh
 build=${TESSARIUM_BUILD_DIR:-$top/build}
-out=$(realpath -m "${1:-$build/screenshot.png}")
+out=$(realpath -m "${1:-$build/screenshots}")
+mkdir -p "$out"
 
 . scripts/pgserver.sh
 xvfb_pid=
@@ -40,5 +42,10 @@ done
 display=$(cat "$tmp/display")
 [ -n "$display" ] || { cat "$tmp/xvfb.log" >&2; exit 1; }
 
-DISPLAY=:$display QT_QPA_PLATFORM=xcb "$build/tests/lending_screenshot" vek_tessarium "$out"
-echo "Screenshot: $out"
+export DISPLAY=:$display QT_QPA_PLATFORM=xcb
+"$build/tests/lending_screenshot" vek_tessarium "$out/main-window.png"
+for program in "$build"/tests/*_screenshot; do
+    [ "$(basename "$program")" = lending_screenshot ] && continue
+    "$program" vek_tessarium "$out"
+done
+echo "Pictures: $out"

@@ -1,5 +1,9 @@
 // Tessarium: the room office's timetable and lending program.
+#include "AdminScreens.h"
+#include "ArrangeScreens.h"
 #include "DBException.h"
+#include "ExamScreens.h"
+#include "SummaryScreens.h"
 #include "GuardedApplication.h"
 #include "MainFrame.h"
 #include "Modal.h"
@@ -28,6 +32,10 @@ int main(int argc, char* argv[])
 {
     CGuardedApplication qapp(argc, argv);
     CTessariumApp app;
+    RegisterArrangeScreens();
+    RegisterSummaryScreens();
+    RegisterExamScreens();
+    RegisterAdminScreens();
     app.m_createMainWindow = CreateMainWindow;
     if (!app.InitInstance())
         return 0;

@@ -1,5 +1,7 @@
 #include "TessariumView.h"
 
+#include "ScreenRouter.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -239,22 +241,12 @@ void CTessariumView::OnCommand(Cmd cmd)
         OnChooseXueqi();
         break;
     case Cmd::Advanced:
-        ShowNotAvailable(this, "高级选项");
-        break;
     case Cmd::Summary:
-        ShowNotAvailable(this, "显示教室汇总情况");
-        break;
     case Cmd::ExamExchange:
-        ShowNotAvailable(this, "考试调换教室");
-        break;
     case Cmd::DataTransfer:
-        ShowNotAvailable(this, "数据转换");
-        break;
     case Cmd::RoomConfig:
-        ShowNotAvailable(this, "教室和节次配置");
-        break;
     case Cmd::SystemSettings:
-        ShowNotAvailable(this, "系统设置");
+        OpenScreen(cmd);
         break;
     default:
         break;
@@ -432,9 +424,53 @@ void CTessariumView::OnReturn()
 
 void CTessariumView::OnShowRoom()
 {
-    if (m_grid->GetCurrentRow() < 0)
+    const int row = m_grid->GetCurrentRow();
+    if (row < 0)
         return;
-    ShowNotAvailable(this, "显示此教室安排");
+    ScreenRequest request;
+    request.parent = this;
+    request.roomId = m_grid->GetExtraText(2, row);
+    request.caption = SingleRoomCaption(m_grid->GetItemText(0, row), App().m_nXueqi);
+    ScreenRouter::Open(Cmd::ShowRoom, request);
+}
+
+void CTessariumView::OpenScreen(Cmd cmd)
+{
+    if (!ScreenRouter::Has(cmd)) {
+        ScreenRouter::Open(cmd, ScreenRequest{this, {}, {}});
+        return;
+    }
+    CVekSqlOdbc& db = App().m_db;
+    // The exam wizard and the data transfer run inside a transaction of
+    // their own: Finish or OK keeps their work, Cancel undoes all of it.
+    if (cmd == Cmd::ExamExchange || cmd == Cmd::DataTransfer)
+        db.BeginTrans();
+    const int result = ScreenRouter::Open(cmd, ScreenRequest{this, {}, {}});
+    switch (cmd) {
+    case Cmd::Advanced:
+    case Cmd::ExamExchange:
+    case Cmd::DataTransfer:
+        if (result == QDialog::Accepted)
+            db.CommitTrans();
+        else
+            db.RollbackTrans();
+        break;
+    case Cmd::SystemSettings:
+        if (result != QDialog::Accepted) {
+            db.RollbackTrans();
+            break;
+        }
+        db.CommitTrans();
+        if (window())
+            window()->update();
+        // The reset drops the grid's rows: unsaved lendings are offered
+        // for saving first instead of being lost.
+        if (AskSaveFirst())
+            Reset();
+        break;
+    default:
+        break;
+    }
 }
 
 void CTessariumView::OnChooseXueqi()

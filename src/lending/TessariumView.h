@@ -40,6 +40,9 @@ public:
     void OnCancelLend();
     void OnReturn();
     void OnShowRoom();
+    // Opens the screen of a command through the router, inside the
+    // transaction and with the follow-up that the command asks for.
+    void OpenScreen(Cmd cmd);
     void OnChooseXueqi();
     // Prints the notices: through the print dialog, directly, or previews them.
     void OnPrint();

@@ -1,0 +1,7 @@
+#include "AdminScreens.h"
+
+#include "ScreenRouter.h"
+
+void RegisterAdminScreens()
+{
+}

@@ -1,0 +1,7 @@
+#include "ArrangeScreens.h"
+
+#include "ScreenRouter.h"
+
+void RegisterArrangeScreens()
+{
+}

@@ -1,0 +1,7 @@
+#include "ExamScreens.h"
+
+#include "ScreenRouter.h"
+
+void RegisterExamScreens()
+{
+}

@@ -1,0 +1,7 @@
+#include "SummaryScreens.h"
+
+#include "ScreenRouter.h"
+
+void RegisterSummaryScreens()
+{
+}

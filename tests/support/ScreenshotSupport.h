@@ -1,0 +1,25 @@
+#pragma once
+// Shared by the programs that scripts/screenshot.sh runs: each connects as
+// "sa" to a database of the private server ($TESSARIUM_PGDATA, password in
+// $TESSARIUM_SA_PASSWORD), opens its screens on the demo campus and saves
+// pictures of them into the output folder.
+//
+// Usage of such a program: NAME_screenshot DATABASE OUTPUT_FOLDER
+
+#include <QString>
+
+class CTessariumApp;
+class QWidget;
+
+namespace Screenshot {
+
+// Connects `app` to `database` and loads the periods and the semester of
+// app.m_nXueqi, as the main view's first update does.  Raises CDBException.
+void Connect(CTessariumApp& app, const QString& database);
+// Lets the event loop run for `ms` milliseconds (layouts, paints).
+void Settle(int ms = 300);
+// Saves a picture of `widget` as OUTPUT_FOLDER/NAME.png; false (with a
+// message on stderr) when it could not be written.
+bool Save(QWidget* widget, const QString& folder, const QString& name);
+
+}  // namespace Screenshot
