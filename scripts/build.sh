@@ -5,5 +5,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${TESSARIUM_BUILD_DIR:-$top/build}
 gen=()
 command -v ninja >/dev/null && [ ! -f "$build/Makefile" ] && gen=(-G Ninja)
+# A compiler cache, where the machine has one, shares objects between builds.
+command -v ccache >/dev/null && gen+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$top" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=${TESSARIUM_BUILD_TYPE:-RelWithDebInfo} >/dev/null
 cmake --build "$build" -j"$(nproc)" "$@"
