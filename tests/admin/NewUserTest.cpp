@@ -86,7 +86,7 @@ TEST_F(AdminTest, NewUserSetsUpTheOfficeFromTheProgram)
     EXPECT_TRUE(main.SaveButton()->isEnabled());
     main.OnSave();
     EXPECT_FALSE(main.SaveButton()->isEnabled());
-    EXPECT_EQ(Rows(QStringLiteral("select roomname, zws, zkrs, use_sm from view_room_info order by roomname"), 4),
+    EXPECT_EQ(Rows(QStringLiteral("select roomname, zws, zkrs, use_sm from view_room_info order by roomid"), 4),
               (QStringList{"一教101|60|30|报告厅", "二教201|100|50|"}));
     // Reloaded: the saved rooms show their ids.
     ASSERT_EQ(rooms->GetRowCount(), 3);
@@ -100,7 +100,7 @@ TEST_F(AdminTest, NewUserSetsUpTheOfficeFromTheProgram)
         main.OnInitialise();
         EXPECT_EQ(script.Messages(), QStringList{"系统将在本学期启用所有未被启用的教室,你确定吗？"});
     }
-    EXPECT_EQ(Rows(QStringLiteral("select roomname, limit_xz from view_tessarium where room_xueqi = 0 order by 1"), 2),
+    EXPECT_EQ(Rows(QStringLiteral("select roomname, limit_xz from view_tessarium where room_xueqi = 0 order by croomid"), 2),
               (QStringList{"一教101|1000", "二教201|1000"}));
     CRoomXueqiGrid* enabled = main.XueqiGrid();
     ASSERT_EQ(enabled->GetRowCount(), 3);

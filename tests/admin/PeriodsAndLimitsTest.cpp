@@ -32,7 +32,7 @@ TEST_F(AdminTest, PeriodsWithTheSameOrderAreNotSaved)
     Modal::Script script;
     EXPECT_TRUE(dlg.OnSave());
     EXPECT_TRUE(script.Messages().isEmpty());
-    EXPECT_EQ(Rows(QStringLiteral("select jieci, showorder from room_jieci where jieciid in (1, 2) order by 1"), 2),
+    EXPECT_EQ(Rows(QStringLiteral("select jieci, showorder from room_jieci where jieciid in (1, 2) order by jieciid"), 2),
               (QStringList{"早读|1", "第二节|40"}));
     // Reloaded in display order: the moved period is now last.
     EXPECT_EQ(grid->GetItemText(CJieciGrid::kName, grid->GetRowCount() - 2), QStringLiteral("第二节"));
@@ -94,6 +94,7 @@ TEST_F(AdminTest, PeriodNumbersAreChecked)
         Modal::Script script;
         EditCell(dlg.Grid(), c.column, 0, QString::fromUtf8(c.text));
         EXPECT_EQ(script.Messages(), QStringList{QString::fromUtf8(c.message)}) << c.text;
+        QTest::mouseClick(dlg.Grid()->EditBox(), Qt::LeftButton);
         dlg.Grid()->EditBox()->setText(dlg.Grid()->GetItemText(c.column, 0));
         QTest::keyClick(dlg.Grid()->EditBox(), Qt::Key_Return);
     }
@@ -165,7 +166,7 @@ TEST_F(UseRoomTest, ModeWeeksAndPeriods)
     EXPECT_EQ(dlg->ActionButton()->text(), QStringLiteral("禁用"));
     EXPECT_EQ(dlg->StartText()->text(), QStringLiteral("第%1周").arg(m_app.m_nWeekCount));
     EXPECT_EQ(dlg->PeriodList()->count(), m_app.m_nJieciCount);
-    QTest::mouseClick(dlg->EnableRadio(), Qt::LeftButton);
+    dlg->EnableRadio()->click();
     EXPECT_EQ(dlg->m_nMode, 1);
     EXPECT_EQ(dlg->ActionButton()->text(), QStringLiteral("启用"));
 
@@ -185,7 +186,7 @@ TEST_F(UseRoomTest, ModeWeeksAndPeriods)
               (QStringList{"31|1", "31|3"}));
 
     // Closing them again.
-    QTest::mouseClick(dlg->DisableRadio(), Qt::LeftButton);
+    dlg->DisableRadio()->click();
     dlg->OnAction();
     EXPECT_EQ(script.Messages().last(), QStringLiteral("禁用完毕！"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from room_ap where ap_roomid = %1 and ap_user = ''").arg(m_id)), 0);

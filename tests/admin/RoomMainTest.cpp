@@ -128,6 +128,7 @@ TEST_F(RoomMainTest, SavedRoomsReloadAndDuplicateNumbersAreRefused)
     EXPECT_TRUE(script.Messages()[0].contains(QStringLiteral("教室“一教101”已经存在"))) << script.Messages()[0].toStdString();
     EXPECT_EQ(Count(QStringLiteral("select count(*) from room")), 4);
     EXPECT_EQ(grid->GetRowStateAt(row), CVEKGrid::kNew);
+    dlg->UpdateCommandUI();
     EXPECT_TRUE(dlg->SaveButton()->isEnabled());
 }
 
@@ -137,21 +138,26 @@ TEST_F(RoomMainTest, SeatCountsAreWholeNumbers)
 {
     auto dlg = Open(0);
     CRoomGrid* grid = dlg->RoomGrid();
+    const int row = FindRow(grid, CRoomGrid::kRoom, QStringLiteral("101"));
     for (const char* text : {"abc", "-1", "1.5", ""}) {
         SCOPED_TRACE(text);
         Modal::Script script;
-        EditCell(grid, CRoomGrid::kSeats, 0, QString::fromUtf8(text));
+        EditCell(grid, CRoomGrid::kSeats, row, QString::fromUtf8(text));
         EXPECT_EQ(script.Messages(), QStringList{"座数和考数必须是不小于0的整数！"});
         EXPECT_TRUE(grid->IsEditorOpen());
-        EXPECT_EQ(grid->GetItemText(CRoomGrid::kSeats, 0), QStringLiteral("60"));
+        EXPECT_EQ(grid->GetItemText(CRoomGrid::kSeats, row), QStringLiteral("60"));
+        // Back into the editor, as the user clicks it, and the old number.
+        QTest::mouseClick(grid->EditBox(), Qt::LeftButton);
         grid->EditBox()->setText(QStringLiteral("60"));
         QTest::keyClick(grid->EditBox(), Qt::Key_Return);
+        EXPECT_FALSE(grid->IsEditorOpen());
     }
     Modal::Script script;
-    ASSERT_TRUE(EditCell(grid, CRoomGrid::kExamSeats, 0, QStringLiteral(" 0 ")));
+    ASSERT_TRUE(EditCell(grid, CRoomGrid::kExamSeats, row, QStringLiteral(" 0 ")));
     EXPECT_TRUE(script.Messages().isEmpty());
     dlg->OnSave();
-    EXPECT_EQ(Rows(QStringLiteral("select zkrs from view_room_info where roomname = '一教101'")), QStringList{"0"});
+    EXPECT_EQ(Rows(QStringLiteral("select zws, zkrs from view_room_info where roomname = '一教101'"), 2),
+              QStringList{"60|0"});
 }
 
 // "  初始化": only for a semester; the next semester receives the rooms of
@@ -172,7 +178,7 @@ TEST_F(RoomMainTest, InitialiseEnablesTheRoomsOfThePreviousSemester)
         dlg->OnInitialise();
         EXPECT_EQ(script.Messages(),
                   QStringList{"系统将在下学期启用本学期被启用而下学期未启用的教室，并且启用性质同本学期,你确定吗？"});
-        EXPECT_EQ(Rows(QStringLiteral("select roomname, limit_xz from view_tessarium where room_xueqi = 1 order by 1"), 2),
+        EXPECT_EQ(Rows(QStringLiteral("select roomname, limit_xz from view_tessarium where room_xueqi = 1 order by croomid"), 2),
                   (QStringList{"一教101|1000", "一教102|1000", "二教201|1001"}));
         EXPECT_EQ(dlg->XueqiGrid()->GetRowCount(), 4);
     }
@@ -223,7 +229,7 @@ TEST_F(RoomMainTest, RoomListAndContextMenu)
     // Saving enables 一教102; a row marked for removal leaves the semester.
     ToggleDelete(grid, FindRow(grid, 0, QStringLiteral("一教101")));
     dlg->OnSave();
-    EXPECT_EQ(Rows(QStringLiteral("select roomname from view_tessarium where room_xueqi = 0 order by 1")),
+    EXPECT_EQ(Rows(QStringLiteral("select roomname from view_tessarium where room_xueqi = 0 order by croomid")),
               (QStringList{"一教102", "二教201"}));
 }
 
