@@ -62,6 +62,7 @@ CDlgBuilding::CDlgBuilding(const CVekSqlOdbc& db, QWidget* parent) : QDialog(par
     grids->addWidget(new QLabel(QStringLiteral("教室使用性质"), this), 0, 1);
     grids->addWidget(m_pBuildings, 1, 0);
     grids->addWidget(m_pUses, 1, 1);
+    grids->setRowStretch(1, 1);
 
     auto* note = new QLabel(QStringLiteral("说明：\n你必须重新进入教室配置才能看到修改后的数据。"), this);
     auto* buttons = new QDialogButtonBox(this);

@@ -58,7 +58,7 @@ CDlgRoomMain::CDlgRoomMain(const CVekSqlOdbc& db, QWidget* parent) : QDialog(par
         return button;
     };
     m_pSave = makeButton(QStringLiteral("数据保存"), QStyle::SP_DialogSaveButton);
-    QPushButton* help = makeButton(QStringLiteral("帮助说明"), QStyle::SP_DialogHelpButton);
+    QPushButton* help = makeButton(QStringLiteral("帮助说明"), QStyle::SP_MessageBoxQuestion);
     QPushButton* buildings = makeButton(QStringLiteral("大楼配置"), QStyle::SP_DirIcon);
     QPushButton* periods = makeButton(QStringLiteral("节次配置"), QStyle::SP_FileDialogDetailedView);
     QPushButton* initialise = makeButton(QStringLiteral("  初始化"), QStyle::SP_BrowserReload);

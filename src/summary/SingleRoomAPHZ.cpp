@@ -132,10 +132,15 @@ void CSingleRoomAPHZ::OnAfterDraw(QPainter& painter)
         painter.drawLine(left + w - 1, 0, left + w - 1, r - 1);
         if (averageChar < w) {
             const QString title = GetColumnTitle(c);
+            // Two thirds of the row height, smaller where the title would
+            // not fit the column.
             QFont font = GetCellFont();
-            font.setPixelSize(qMax(1, 2 * r / 3));
             font.setWeight(QFont::Normal);
             font.setItalic(false);
+            int pixels = qMax(1, 2 * r / 3);
+            font.setPixelSize(pixels);
+            while (pixels > 6 && QFontMetrics(font).horizontalAdvance(title) > w - 2)
+                font.setPixelSize(--pixels);
             painter.setFont(font);
             painter.setPen(pal.color(QPalette::WindowText));
             painter.drawText(QRect(left, 0, w, r), Qt::AlignCenter | Qt::TextSingleLine,

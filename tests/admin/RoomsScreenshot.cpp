@@ -21,6 +21,7 @@
 #include "RoomGrid.h"
 #include "ScreenRouter.h"
 #include "ScreenshotSupport.h"
+#include "SingleRoomAPHZ.h"
 #include "TessariumApp.h"
 
 namespace {
@@ -104,12 +105,12 @@ int main(int argc, char* argv[])
         Screenshot::Settle();
         ok = Screenshot::Save(&use, folder, QStringLiteral("restricted-room")) && ok;
 
-        // The room with the most different users, closed cells included.
+        // A room with closed cells and the most different users.
         const QStringList busy = First(
             db,
             QStringLiteral("select v.id, v.roomname from view_tessarium v join room_ap a on a.ap_roomid = v.id "
                            "where v.room_xueqi = ? and a.ap_user <> '' group by v.id, v.roomname "
-                           "order by count(distinct a.ap_user) desc, count(*) desc limit 1"),
+                           "order by bool_or(a.ap_user = '禁用') desc, count(distinct a.ap_user) desc limit 1"),
             {app.m_nXueqi});
         CDlgSingleRoomAP single(db);
         single.m_sRoomId = busy.value(0);
@@ -118,6 +119,14 @@ int main(int argc, char* argv[])
         single.show();
         Screenshot::Settle();
         single.OnInitDialog();
+        // Pointing at the first used cell of the first week fills the status line.
+        CSingleRoomAPHZ* hz = single.Grid();
+        for (int c = 1; c < hz->GetColumnCount(); ++c)
+            if (!hz->GetItemText(c, 0).isEmpty() && hz->GetItemText(c, 0) != QStringLiteral("禁用")) {
+                const int rh = hz->GetRowHeight();
+                hz->OnGridMouseMove(Qt::NoButton, hz->GetColumnLeft(c) + 3, rh + rh / 2);
+                break;
+            }
         Screenshot::Settle();
         ok = Screenshot::Save(&single, folder, QStringLiteral("single-room-view")) && ok;
     } catch (const CDBException& e) {
