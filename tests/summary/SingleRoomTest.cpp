@@ -128,9 +128,13 @@ TEST_F(SingleRoomTest, WeekdayLines)
 }
 
 // Through the router, as the main view and room maintenance open it.
+// Room maintenance shows the rooms of every semester: a room of the
+// current semester, opened while the next one is in work, still shows its
+// own semester's timetable.
 TEST_F(SingleRoomTest, OpensThroughTheRouter)
 {
     RegisterSummaryScreens();
+    m_app.m_nXueqi = 1;
     Modal::Script script([](const Modal::Event& e, QString&) {
         auto* dlg = dynamic_cast<CDlgSingleRoomAP*>(e.dialog);
         EXPECT_TRUE(dlg);
