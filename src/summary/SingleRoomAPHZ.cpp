@@ -19,8 +19,11 @@ void CSingleRoomAPHZ::SetupColumns(const CSemesterState& state, int width)
     DeleteAllColumns();
     m_nJieci = state.m_nJieciCount;
     m_jieciNames.clear();
-    for (int j = 0; j < m_nJieci; ++j)
+    m_jieciIds.clear();
+    for (int j = 0; j < m_nJieci; ++j) {
         m_jieciNames << state.m_sJieciName[j];
+        m_jieciIds << state.m_nJieciId[j];
+    }
     // The view only reads: no cell opens an editor.
     AddColumn(width, QStringLiteral("周"), false);
     for (int d = 0; d < 7; ++d)
@@ -36,29 +39,24 @@ void CSingleRoomAPHZ::Load(CVekSqlOdbc& db, int xueqi, int weekCount)
     // room has no cells yet in some weeks.
     for (int week = 1; week <= weekCount; ++week)
         AddRow(QString::number(week), kUnchanged);
-    db.ExecuteSql(QStringLiteral("select week,ap_user,day,showorder from view_room_ap where ap_roomid=? and xueqi=%1 "
-                                 "and week <=%2 order by week,day,showorder")
+    db.ExecuteSql(QStringLiteral("select week,ap_user,day,ap_jiecidm from view_room_ap where ap_roomid=? and "
+                                 "xueqi=%1 and week <=%2 order by week,day,showorder")
                       .arg(xueqi)
                       .arg(weekCount),
                   {m_sRoomId.toInt()});
-    // Cells are placed by weekday and by the rank of their period's
-    // display order within the week, not by their position in the result.
-    int lastWeek = -1;
-    int lastDay = -1;
-    int rank = 0;
+    // Each cell goes to its weekday and period, so that a week with
+    // missing cells (a room whose timetable is not completed yet) shows
+    // the others where they belong.
     for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
-        qint32 week = 0, day = 0;
+        qint32 week = 0, day = 0, period = 0;
         QString user;
         db.GetLong(1, week);
         db.GetString(2, user);
         db.GetLong(3, day);
-        if (week != lastWeek || day != lastDay)
-            rank = 0;
-        lastWeek = week;
-        lastDay = day;
-        const int column = 1 + (day - 1) * m_nJieci + rank++;
-        if (week >= 1 && week <= weekCount && day >= 1 && day <= 7 && rank <= m_nJieci)
-            SetItemTextAt(column, week - 1, user);
+        db.GetLong(4, period);
+        const int j = m_jieciIds.indexOf(period);
+        if (week >= 1 && week <= weekCount && day >= 1 && day <= 7 && j >= 0)
+            SetItemTextAt(1 + (day - 1) * m_nJieci + j, week - 1, user);
     }
     Redraw();
 }

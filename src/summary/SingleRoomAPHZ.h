@@ -24,7 +24,8 @@ public:
     // `state` (its periods in display order), each `width` pixels wide.
     void SetupColumns(const CSemesterState& state, int width);
     // Loads the room's cells of semester `xueqi`, weeks 1 to `weekCount`:
-    // one row per week, each cell at its weekday and period.  Raises
+    // one row per week, each cell at its weekday and period (periods that
+    // are not in the list are left out).  Raises
     // CDBException.
     void Load(CVekSqlOdbc& db, int xueqi, int weekCount);
 
@@ -47,6 +48,7 @@ signals:
 private:
     int m_nJieci = 0;
     QStringList m_jieciNames;
+    QList<int> m_jieciIds;
     // The cell the tip was last shown for (row * columns + column, -1 none).
     int m_nTipCell = -1;
     bool m_bTipText = false;

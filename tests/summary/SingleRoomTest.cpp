@@ -74,6 +74,22 @@ TEST_F(SingleRoomTest, OneRowPerWeekAndCellsAtTheirWeekdayAndPeriod)
     EXPECT_EQ(m_dlg->StatusLine()->text(), QStringLiteral("在此显示周次和星期几。"));
 }
 
+// Missing cells (a timetable not completed yet) leave their places empty;
+// the other cells keep theirs and every week keeps its row.
+TEST_F(SingleRoomTest, MissingCellsLeaveGaps)
+{
+    CVekSqlOdbc& db = m_database.Db();
+    db.ExecuteSql(QStringLiteral("delete from room_ap where ap_roomid = 11 and (ap_dateid = 33 and ap_jiecidm = 1 "
+                                 "or ap_dateid / 10 = 5)"));
+    CSingleRoomAPHZ* grid = m_dlg->Grid();
+    grid->Load(db, 0, 18);
+    ASSERT_EQ(grid->GetRowCount(), 18);
+    EXPECT_EQ(grid->GetItemText(0, 4), QStringLiteral("5"));
+    EXPECT_EQ(grid->GetItemText(1 + 2 * 6 + 1, 2), QStringLiteral("数学系"));
+    EXPECT_EQ(grid->GetItemText(1 + 2 * 6, 2), QString());
+    EXPECT_EQ(grid->GetItemText(1, 0), QStringLiteral("禁用"));
+}
+
 // Closed cells pink, used ones yellow, free ones plain; the week column
 // shows its number.
 TEST_F(SingleRoomTest, Colours)
