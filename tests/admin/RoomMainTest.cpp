@@ -267,3 +267,45 @@ TEST_F(RoomMainTest, BuildingsAndUseTypesStillInUseCannotGo)
         dlg.reject();
     }
 }
+
+// The closing question over both grids: Yes saves the rooms and the
+// semester's rows (under their own semester) and closes, No closes without
+// saving, Cancel keeps the dialog and the edits.
+TEST_F(RoomMainTest, ClosingAsksOnceForBothGrids)
+{
+    const struct {
+        int answer;
+        bool closes;
+        const char* seats;  // 一教101's seats afterwards
+        const char* limit;  // its restriction in the next semester
+    } cases[] = {
+        {QMessageBox::Yes, true, "65", "1001"},
+        {QMessageBox::No, true, "60", "1000"},
+        {QMessageBox::Cancel, false, "60", "1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto dlg = Open(0);
+        ASSERT_TRUE(EditCell(dlg->RoomGrid(), CRoomGrid::kSeats,
+                             FindRow(dlg->RoomGrid(), CRoomGrid::kRoom, QStringLiteral("101")), QStringLiteral("65")));
+        dlg->SemesterList()->setCurrentIndex(2);
+        ASSERT_TRUE(EditCell(dlg->XueqiGrid(), CRoomXueqiGrid::kLimit, 0, QStringLiteral("限制借用")));
+        dlg->SemesterList()->setCurrentIndex(0);
+        Modal::Script script;
+        script.Answer(c.answer);
+        dlg->reject();
+        EXPECT_EQ(script.Messages(), QStringList{"你已经修改过数据，是否需要保存？"});
+        EXPECT_EQ(script.events.at(0).defaultButton, QMessageBox::No);
+        EXPECT_EQ(dlg->isVisible(), !c.closes);
+        EXPECT_EQ(Rows(QStringLiteral("select zws from view_room_info where roomname = '一教101'")),
+                  QStringList{c.seats});
+        EXPECT_EQ(Rows(QStringLiteral("select limit_xz from view_tessarium where room_xueqi = 1")), QStringList{c.limit});
+        Db().ExecuteSql(QStringLiteral("update room set zws = 60"));
+        Db().ExecuteSql(QStringLiteral("update room_xueqi set limit_xz = 1000"));
+        if (!c.closes) {
+            Modal::Script closing;
+            closing.Answer(QMessageBox::No);
+            dlg->reject();
+        }
+    }
+}
