@@ -1,6 +1,5 @@
 #include "SingleRoomAPHZ.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QToolTip>
 
