@@ -1,7 +1,8 @@
--- Adds or changes a room (rooms grid).  p_roomid 0 adds a room, unless the
--- building already has that room number: then that room is changed, since
--- the grid keeps id 0 in a row saved as new and sends it again on a later
--- change.  The room's name follows from the building name and the number.
+-- Adds or changes a room (rooms grid).  p_roomid 0 adds a room; a room
+-- number the building already has is refused with the room's name, for a
+-- new room as for a changed one (the rooms grid reloads after a save, so a
+-- saved room is sent with its own id).  The room's name follows from the
+-- building name and the number.
 -- Runs as its owner: the rooms table is written only through here.
 create function room_update(p_roomid   integer,
                             p_building integer,
@@ -38,20 +39,19 @@ begin
       from room r
      where r.building = p_building and r.room = v_room;
 
-    if coalesce(p_roomid, 0) = 0 then
-        v_id := v_other;
-        if v_id is null then
-            insert into room (building, room, zws, zkrs, use_xz)
-            values (p_building, v_room, p_zws, p_zkrs, p_use_xz)
-            returning roomid into v_id;
-            return v_id;
-        end if;
-    else
-        v_id := p_roomid;
-        if v_other is not null and v_other <> v_id then
-            raise exception '这个教学楼中已有房号为%的教室', v_room using errcode = '23505';
-        end if;
+    if v_other is not null and v_other <> coalesce(p_roomid, 0) then
+        raise exception '教室“%”已经存在，同一教学楼中的房号不能重复',
+            (select b.louname from building b where b.building = p_building) || v_room
+            using errcode = '23505';
     end if;
+
+    if coalesce(p_roomid, 0) = 0 then
+        insert into room (building, room, zws, zkrs, use_xz)
+        values (p_building, v_room, p_zws, p_zkrs, p_use_xz)
+        returning roomid into v_id;
+        return v_id;
+    end if;
+    v_id := p_roomid;
 
     update room
        set building = p_building, room = v_room, zws = p_zws, zkrs = p_zkrs, use_xz = p_use_xz

@@ -1,7 +1,7 @@
 -- Adds (op 3), renames (op 2) or deletes (op 1) a room use type, codes 1
 -- to 999 (0, the ordinary type, and the restriction codes from 1000 on
--- are fixed).  A new type takes the smallest free code; the rooms of a
--- deleted type become ordinary rooms (code 0).  Runs as its owner: the code
+-- are fixed).  A new type takes the smallest free code; a type that
+-- rooms still have cannot be deleted.  Runs as its owner: the code
 -- table and the rooms are written only through the functions.
 create function room_use_xz_update(p_op   integer,
                                    p_bzdm integer,
@@ -23,7 +23,11 @@ begin
     end if;
 
     if p_op = 1 then
-        update room set use_xz = 0 where use_xz = p_bzdm;
+        select count(*) into v_code from room r where r.use_xz = p_bzdm;
+        if v_code > 0 then
+            raise exception '教室使用性质“%”还有%个教室在用，不能删除',
+                (select z.bzsm from room_bz z where z.bzdm = p_bzdm), v_code using errcode = '23503';
+        end if;
         delete from room_bz where bzdm = p_bzdm;
         return p_bzdm;
     end if;

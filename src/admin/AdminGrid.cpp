@@ -93,6 +93,9 @@ bool CAdminGrid::BuildSaveSql()
     for (int row = 0; row < rows; ++row) {
         if (!IsSavedState(GetRowStateAt(row)))
             continue;
+        // A new row marked for deletion was never stored: nothing to send.
+        if (GetRawRowStateAt(row) == kNew * 100 + 101)
+            continue;
         GridStatement statement;
         if (!RowStatement(row, statement)) {
             ClearSql();

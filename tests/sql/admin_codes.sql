@@ -1,6 +1,6 @@
 -- The code lists behind the rooms: buildings, use types and periods.
 BEGIN;
-SELECT plan(22);
+SELECT plan(23);
 
 -- Buildings: numbers above the others, renames carry into room names,
 -- names that would misgroup room lists are refused, a building with
@@ -29,14 +29,17 @@ SELECT building_update(1, 3, '');
 SELECT building_update(1, 2, '');
 SELECT is((SELECT count(*)::integer FROM building), 1, 'an empty building is deleted');
 
--- Use types: the smallest free code; a deleted type's rooms become
--- ordinary; code 0 and the restriction codes are not editable.
+-- Use types: the smallest free code; a type that rooms have stays; code 0
+-- and the restriction codes are not editable.
 SELECT room_use_xz_update(1, 3, '');
 SELECT is(room_use_xz_update(3, 0, '报告厅'), 3, 'a new use type takes the smallest free code');
 SELECT room_update((SELECT roomid FROM room), 1, 4, '101', 60, 30);
+SELECT throws_ok($$SELECT room_use_xz_update(1, 4, '')$$, '23503',
+                 '教室使用性质“语音室”还有1个教室在用，不能删除', 'a use type that a room has cannot be deleted');
+SELECT results_eq($$SELECT use_xz, use_sm FROM view_room_info$$, $$VALUES (4, '语音室'::varchar)$$,
+                  'and the room keeps its use type');
+SELECT room_update((SELECT roomid FROM room), 1, 0, '101', 60, 30);
 SELECT room_use_xz_update(1, 4, '');
-SELECT results_eq($$SELECT use_xz, use_sm FROM view_room_info$$, $$VALUES (0, ''::varchar)$$,
-                  'the rooms of a deleted use type become ordinary');
 SELECT throws_ok(v.sql, v.code, NULL, v.what)
   FROM (VALUES
     ($$SELECT room_use_xz_update(2, 0, '普通')$$, '22023', 'the ordinary type cannot be renamed'),

@@ -1,7 +1,7 @@
 -- Room maintenance: rooms, their enabling per semester with restriction
 -- codes, and the opening and closing of a restricted room's slots.
 BEGIN;
-SELECT plan(25);
+SELECT plan(26);
 
 UPDATE configer SET xueqi_weekcount = 2 WHERE xueqi = 0;
 SELECT building_update(3, 0, '一教'), building_update(3, 0, '二教');
@@ -20,11 +20,13 @@ SELECT results_eq(
     $$VALUES ('二教105'::varchar, 80, 40, '多媒体'::varchar)$$,
     'a room is added, then moved, renumbered and resized');
 
--- The grid keeps id 0 in a row saved as new: a second save of that row
--- changes the same room instead of adding it twice.
-SELECT room_update(0, pg_temp.b('二教'), 0, '105', 90, 45);
-SELECT results_eq($$SELECT count(*)::integer, max(zws) FROM room$$, $$VALUES (1, 90)$$,
-                  'id 0 with an existing building and number changes that room');
+-- A new room with a number its building already has is refused with the
+-- room's name, and nothing changes.
+SELECT throws_ok($$SELECT room_update(0, pg_temp.b('二教'), 0, '105', 90, 45)$$, '23505',
+                 '教室“二教105”已经存在，同一教学楼中的房号不能重复',
+                 'a new room with a number already used in the building is refused, naming the room');
+SELECT results_eq($$SELECT count(*)::integer, max(zws) FROM room$$, $$VALUES (1, 80)$$,
+                  'and the existing room is left as it was');
 
 SELECT room_update(0, pg_temp.b('一教'), 0, '101', 60, 30);
 SELECT throws_ok(v.sql, v.code, NULL, v.what)

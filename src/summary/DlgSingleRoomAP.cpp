@@ -1,0 +1,58 @@
+#include "DlgSingleRoomAP.h"
+
+#include <QLabel>
+
+#include "SingleRoomAPHZ.h"
+#include "TessariumApp.h"
+
+CDlgSingleRoomAP::CDlgSingleRoomAP(const CVekSqlOdbc& db, QWidget* parent) : QDialog(parent), m_db(db)
+{
+    setWindowTitle(QStringLiteral("单个教室安排情况"));
+    m_pGrid = new CSingleRoomAPHZ(this);
+    m_pStatus = new QLabel(QStringLiteral("在此显示周次和星期几。"), this);
+    m_pLegend = new QLabel(QStringLiteral("黄色表示此教室此时段已被借用，提示泡中显示的是被谁借用。"), this);
+    connect(m_pGrid, &CSingleRoomAPHZ::statusText, m_pStatus, &QLabel::setText);
+    resize(1200, 700);
+}
+
+void CDlgSingleRoomAP::OnInitDialog()
+{
+    if (!m_sCaption.isEmpty())
+        setWindowTitle(m_sCaption);
+    const CTessariumApp& app = App();
+    m_nXueqi = app.m_nXueqi;
+    m_nWeekCount = app.m_nWeekCount;
+    // A room of another semester than the one in work (room maintenance
+    // shows every semester) is shown with its own semester's weeks.
+    m_db.ExecuteSql(QStringLiteral("select x.room_xueqi, c.xueqi_weekcount from room_xueqi x join configer c on "
+                                   "c.xueqi = x.room_xueqi where x.id = ?"),
+                    {m_sRoomId.toInt()});
+    if (m_db.Fetch() == SQL_SUCCESS) {
+        qint32 xueqi = 0, weeks = 0;
+        m_db.GetLong(1, xueqi);
+        m_db.GetLong(2, weeks);
+        if (xueqi != m_nXueqi) {
+            m_nXueqi = xueqi;
+            m_nWeekCount = weeks;
+        }
+    }
+    m_pGrid->m_sRoomId = m_sRoomId;
+    PlaceGrid();
+    const int n = app.m_nJieciCount;
+    m_pGrid->SetupColumns(app, (m_pGrid->ClientWidth() - 16) / (7 * n + 1));
+    m_pGrid->Load(m_db, m_nXueqi, m_nWeekCount);
+}
+
+void CDlgSingleRoomAP::PlaceGrid()
+{
+    const QRect client = rect();
+    m_pGrid->setGeometry(0, 0, client.width(), client.height() - 60);
+    m_pStatus->setGeometry(8, client.height() - 56, client.width() - 16, 24);
+    m_pLegend->setGeometry(8, client.height() - 30, client.width() - 16, 24);
+}
+
+void CDlgSingleRoomAP::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    PlaceGrid();
+}

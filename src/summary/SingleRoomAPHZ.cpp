@@ -1,0 +1,176 @@
+#include "SingleRoomAPHZ.h"
+
+#include <QPainter>
+#include <QToolTip>
+
+#include "Calendar.h"
+#include "SemesterState.h"
+#include "VekSqlOdbc.h"
+
+CSingleRoomAPHZ::CSingleRoomAPHZ(QWidget* parent) : CVEKGrid(parent)
+{
+    setMouseTracking(true);
+    SetSortable(false);
+}
+
+void CSingleRoomAPHZ::SetupColumns(const CSemesterState& state, int width)
+{
+    DeleteAllColumns();
+    m_nJieci = state.m_nJieciCount;
+    m_jieciNames.clear();
+    m_jieciIds.clear();
+    for (int j = 0; j < m_nJieci; ++j) {
+        m_jieciNames << state.m_sJieciName[j];
+        m_jieciIds << state.m_nJieciId[j];
+    }
+    // The view only reads: no cell opens an editor.
+    AddColumn(width, QStringLiteral("周"), false);
+    for (int d = 0; d < 7; ++d)
+        for (int j = 0; j < m_nJieci; ++j)
+            AddColumn(width, m_jieciNames[j], false);
+    SetFixedColumn(0);
+}
+
+void CSingleRoomAPHZ::Load(CVekSqlOdbc& db, int xueqi, int weekCount)
+{
+    ClearRows();
+    // One row per week, so that row + 1 is always the week, even where a
+    // room has no cells yet in some weeks.
+    for (int week = 1; week <= weekCount; ++week)
+        AddRow(QString::number(week), kUnchanged);
+    db.ExecuteSql(QStringLiteral("select week,ap_user,day,ap_jiecidm from view_room_ap where ap_roomid=? and "
+                                 "xueqi=%1 and week <=%2 order by week,day,showorder")
+                      .arg(xueqi)
+                      .arg(weekCount),
+                  {m_sRoomId.toInt()});
+    // Each cell goes to its weekday and period, so that a week with
+    // missing cells (a room whose timetable is not completed yet) shows
+    // the others where they belong.
+    for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
+        qint32 week = 0, day = 0, period = 0;
+        QString user;
+        db.GetLong(1, week);
+        db.GetString(2, user);
+        db.GetLong(3, day);
+        db.GetLong(4, period);
+        const int j = m_jieciIds.indexOf(period);
+        if (week >= 1 && week <= weekCount && day >= 1 && day <= 7 && j >= 0)
+            SetItemTextAt(1 + (day - 1) * m_nJieci + j, week - 1, user);
+    }
+    Redraw();
+}
+
+void CSingleRoomAPHZ::DrawItemText(QPainter& painter, const QString& text, const QRect& rect, int column,
+                                   int storageRow)
+{
+    const QRect r = rect.adjusted(-2, 0, 0, 0);
+    if (text == QStringLiteral("禁用"))
+        painter.fillRect(r, ClosedColour());
+    else if (column > 0 && !text.isEmpty())
+        painter.fillRect(r, UsedColour());
+    else if (column == 0)
+        CVEKGrid::DrawItemText(painter, text, rect, column, storageRow);
+}
+
+void CSingleRoomAPHZ::OnGridMouseMove(Qt::MouseButtons buttons, int x, int y)
+{
+    const int column = ColumnAt(x);
+    const int rh = GetRowHeight();
+    const int row = rh > 0 ? y / rh + GetFirstVisibleRow() - 1 : -1;
+    if (column > 0 && m_nJieci > 0 && row >= 0 && row < GetViewRowCount()) {
+        const int weekday = (column - 1) / m_nJieci + 1;
+        emit statusText(QStringLiteral("您现在指向的是") + QStringLiteral("第%1周星期%2，").arg(row + 1).arg(weekday) +
+                        m_jieciNames.value((column - 1) % m_nJieci));
+        const QString text = GetItemText(column, row);
+        const int cell = row * GetColumnCount() + column;
+        bool show = true;
+        if (!text.isEmpty()) {
+            m_sTip = text;
+            m_bTipText = true;
+            show = cell != m_nTipCell;
+            m_nTipCell = cell;
+        } else {
+            m_nTipCell = cell;
+            m_bTipText = false;
+        }
+        if (show) {
+            if (m_bTipText) {
+                ++m_nTipShows;
+                QToolTip::showText(mapToGlobal(QPoint(x, y)), m_sTip, this);
+            } else {
+                QToolTip::hideText();
+            }
+        }
+    }
+    CVEKGrid::OnGridMouseMove(buttons, x, y);
+}
+
+void CSingleRoomAPHZ::OnAfterDraw(QPainter& painter)
+{
+    const int r = GetRowHeight();
+    const int clientWidth = ClientWidth();
+    painter.save();
+    painter.fillRect(QRect(0, 0, clientWidth, r), QColor(211, 211, 211));
+
+    // The header: raised cells with the titles in a font fitted to them.
+    const QPalette& pal = palette();
+    const int columns = GetColumnCount();
+    const int averageChar = fontMetrics().averageCharWidth();
+    for (int c = 0; c < columns; ++c) {
+        if (!IsColumnDrawn(c))
+            continue;
+        const int left = GetColumnLeft(c);
+        const int w = GetColumnWidth(c);
+        painter.setPen(pal.color(QPalette::Light));
+        painter.drawLine(left, 0, left + w - 1, 0);
+        painter.drawLine(left, 0, left, r - 1);
+        painter.setPen(pal.color(QPalette::Dark));
+        painter.drawLine(left, r - 1, left + w - 1, r - 1);
+        painter.drawLine(left + w - 1, 0, left + w - 1, r - 1);
+        if (averageChar < w) {
+            const QString title = GetColumnTitle(c);
+            // Two thirds of the row height, smaller where the title would
+            // not fit the column.
+            QFont font = GetCellFont();
+            font.setWeight(QFont::Normal);
+            font.setItalic(false);
+            int pixels = qMax(1, 2 * r / 3);
+            font.setPixelSize(pixels);
+            while (pixels > 6 && QFontMetrics(font).horizontalAdvance(title) > w - 2)
+                font.setPixelSize(--pixels);
+            painter.setFont(font);
+            painter.setPen(pal.color(QPalette::WindowText));
+            painter.drawText(QRect(left, 0, w, r), Qt::AlignCenter | Qt::TextSingleLine,
+                             QFontMetrics(font).elidedText(title, Qt::ElideRight, w));
+        }
+    }
+
+    // Thick lines after the week column and after each weekday's periods,
+    // and the weekday names large over the week rows.
+    if (m_nJieci > 0) {
+        const int bottom = GetDataRect().bottom() + r;
+        QPen pen(Qt::black, 3);
+        QFont dayFont(QStringLiteral("黑体"));
+        dayFont.setPixelSize(qMax(1, 3 * r));
+        dayFont.setWeight(QFont::Normal);
+        const int firstScrolled = GetColumnLeft(GetFirstVisibleColumn());
+        for (int c = 0; c < columns; ++c) {
+            if (!IsColumnDrawn(c) || c % m_nJieci != 0)
+                continue;
+            const int x = GetColumnLeft(c) + GetColumnWidth(c);
+            painter.setPen(pen);
+            painter.drawLine(x, r, x, bottom);
+            if (c == 0)
+                continue;
+            int left = IsColumnDrawn(c - m_nJieci + 1) ? GetColumnLeft(c - m_nJieci + 1) : -1;
+            if (left < 0 || (firstScrolled >= 0 && firstScrolled > left && GetFirstVisibleColumn() > 0))
+                left = qMax(left, firstScrolled);
+            if (left < 0 || x <= left)
+                continue;
+            painter.setFont(dayFont);
+            painter.drawText(QRect(left, 6 * r, x - left, 4 * r), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                             WeekdayName((c - 1) / m_nJieci + 1));
+        }
+    }
+    painter.restore();
+}
