@@ -93,7 +93,9 @@ int CHistoryNotice::DrawNotice(QPainter& painter, int k, const HistoryNoticeEntr
     const HistoryNoticeEntry::Kind kind = entry.NoticeKind();
     const QString title = m_sSchoolName + TitleOf(kind);
     DrawCentred(painter, k++, FittedTitleFont(m_nL, title), m_nW / 6, 2 * m_nW / 3, title);
-    DrawLine(painter, k++, m_fontLabel, 0, entry.prefix + GreetingOf(kind));
+    // A long addressee (the displaced arrangement of an exchange) continues
+    // on the next line instead of running off the sheet.
+    k = DrawWrapped(painter, k, m_fontLabel, 0, m_nW, entry.prefix + GreetingOf(kind));
     DrawRule(painter, k);
 
     k = DrawLabelled(painter, k, QStringLiteral("教室:"), entry.printedRoom);

@@ -1,5 +1,6 @@
 #include "PPARoomLendHistory.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
@@ -65,6 +66,7 @@ CPPARoomLendHistory::CPPARoomLendHistory(QWidget* parent) : QWidget(parent)
     connect(m_btnSpecial, &QPushButton::clicked, this, &CPPARoomLendHistory::OnSpecial);
     connect(m_btnPrint, &QPushButton::clicked, this, &CPPARoomLendHistory::OnPrintNotice);
     connect(m_grid, &CLendHistoryGrid::edited, this, &CPPARoomLendHistory::UpdateButtons);
+    m_grid->installEventFilter(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_btnSave);
@@ -165,13 +167,11 @@ void CPPARoomLendHistory::OnPrintNotice()
 
 void CPPARoomLendHistory::UpdateButtons() { m_btnSave->setEnabled(m_grid->IsModified()); }
 
-void CPPARoomLendHistory::showEvent(QShowEvent* event)
+bool CPPARoomLendHistory::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::showEvent(event);
-    if (!m_bColumnsSized) {
-        m_bColumnsSized = true;
+    if (watched == m_grid && event->type() == QEvent::Resize)
         SizeColumns();
-    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CPPARoomLendHistory::SizeColumns()

@@ -68,11 +68,12 @@ signals:
     void modified();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // The columns share the grid's width by fixed weights.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UpdateButtons();
-    // Splits the grid's width among the columns (once, when first shown).
+    // Splits the grid's width among the columns.
     void SizeColumns();
 
     CLendHistoryGrid* m_grid;
@@ -81,5 +82,4 @@ private:
     QPushButton* m_btnPrint;
     bool m_bWizardMode = false;
     int m_nLastHistoryId = 0;
-    bool m_bColumnsSized = false;
 };

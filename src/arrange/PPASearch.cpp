@@ -73,6 +73,7 @@ CPPASearch::CPPASearch(QWidget* parent) : QWidget(parent), m_week(this)
     m_busy->hide();
     m_grid = new CWeekSearchGrid(this);
     m_grid->setObjectName(QStringLiteral("weekSearchGrid"));
+    m_grid->installEventFilter(this);
 
     connect(m_checkContinue, &QCheckBox::clicked, this, &CPPASearch::OnContinueClicked);
     connect(m_btnQuery, &QPushButton::clicked, this, &CPPASearch::OnQuery);
@@ -101,8 +102,8 @@ CPPASearch::CPPASearch(QWidget* parent) : QWidget(parent), m_week(this)
     right->addWidget(m_grid, 1);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 3);
-    layout->addLayout(right, 2);
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 1);
     UpdateButtons();
 }
 
@@ -125,7 +126,6 @@ void CPPASearch::OnInitDialog()
     }
     m_comboUse->setCurrentIndex(0);
     m_busy->hide();
-    SizeColumns();
 }
 
 void CPPASearch::SizeColumns()
@@ -147,6 +147,8 @@ bool CPPASearch::eventFilter(QObject* watched, QEvent* event)
 {
     // Checked once the field has finished losing the focus, so that the
     // selection made after a refusal is not cleared by the field itself.
+    if (watched == m_grid && event->type() == QEvent::Resize)
+        SizeColumns();
     if (watched == m_editUser && event->type() == QEvent::FocusOut)
         QMetaObject::invokeMethod(this, &CPPASearch::CheckUserField, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
@@ -230,6 +232,9 @@ void CPPASearch::Query()
                 m_grid->DeleteRow(row);
     } else {
         m_sDescriptions.clear();
+        // Ticks only choose rooms to lend; a fresh query replaces them
+        // without offering to save them.
+        m_grid->SetModifiedFlag(false);
         m_grid->m_sQuery = sql;
         m_grid->m_queryParams = params;
         m_grid->Requery(db);

@@ -111,6 +111,24 @@ void CNoticeLayout::DrawCentred(QPainter& painter, int k, const QFont& font, int
                      int(Qt::AlignHCenter | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip, text);
 }
 
+int CNoticeLayout::DrawWrapped(QPainter& painter, int k, const QFont& font, int x, int right,
+                               const QString& text) const
+{
+    const QFontMetricsF metrics(font);
+    QString rest = text;
+    do {
+        // The longest start of the rest that fits, at least one character.
+        int n = 1;
+        while (n < rest.size() && metrics.horizontalAdvance(rest.left(n + 1)) <= right - x)
+            ++n;
+        if (n < rest.size() && rest.at(n - 1).isHighSurrogate())
+            ++n;
+        DrawLine(painter, k++, font, x, rest.left(n));
+        rest = rest.mid(n);
+    } while (!rest.isEmpty());
+    return k;
+}
+
 void CNoticeLayout::DrawRule(QPainter& painter, int k) const
 {
     painter.setPen(QPen(Qt::black, 2, Qt::SolidLine));

@@ -67,6 +67,9 @@ protected:
                   Qt::Alignment align = Qt::AlignLeft, int right = -1) const;
     // Draws `text` centred between `left` and `right` on line `k`.
     void DrawCentred(QPainter& painter, int k, const QFont& font, int left, int right, const QString& text) const;
+    // Draws `text` from `x` on line `k` and, where it would pass `right`,
+    // continues on the following lines from `x`; returns the line after it.
+    int DrawWrapped(QPainter& painter, int k, const QFont& font, int x, int right, const QString& text) const;
     // A solid black rule 2 units wide from X0 to X1 at the top of line `k`.
     void DrawRule(QPainter& painter, int k) const;
     // The label at X0 on line `k`, then the value cut into pieces drawn from

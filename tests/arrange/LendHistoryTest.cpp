@@ -186,7 +186,10 @@ TEST_F(LendHistoryTest, NoticesOfFourKindsFourToASheet)
     AddEntry(longRoom, QStringLiteral("{第1周至第18周星期1,第一节,第二节},"), QString(), QStringLiteral("数学系"));
     AddEntry(QStringLiteral("二教201,202,"), QStringLiteral("第3周星期2单周"), QStringLiteral(",第三节"), QStringLiteral("退还"));
     AddEntry(QStringLiteral("数学系上课|一教102"), QStringLiteral("第一节,第二节"), QString(), QStringLiteral("停课"));
-    AddEntry(QStringLiteral("物理系上课|二教202"), QStringLiteral("第4周星期3"), QString(), QStringLiteral("调课"));
+    // An exchange addressed to a long arrangement: the greeting continues
+    // on the next line.
+    AddEntry(QStringLiteral("星期三第一节,第二节物理系上课(1-18)|二教202"), QStringLiteral("第4周星期3"), QString(),
+             QStringLiteral("调课"));
     AddEntry(QStringLiteral("一教102,"), QStringLiteral("第9周星期4"), QStringLiteral(",第五节"), QStringLiteral("化学系"));
     m_app.m_sSchoolName = QStringLiteral("示范大学");
     m_app.m_sUserName = QStringLiteral("教务处");
@@ -225,7 +228,7 @@ TEST_F(LendHistoryTest, NoticesOfFourKindsFourToASheet)
         QStringLiteral("示范大学教室停课通知单"), QStringLiteral("数学系上课如下时间的教室因为考试，需要停课："),
         QStringLiteral("教室:一教102原来使用时间:第一节,第二节"),
         // exchange
-        QStringLiteral("示范大学教室调课通知单"), QStringLiteral("物理系上课因为考试，您所用的如下时间的教室需要进行调换："),
+        QStringLiteral("示范大学教室调课通知单"), QStringLiteral("星期三第一节,第二节物理系上课(1-18)因为考试，您所用的如下时间的教室需要进行调换："),
         QStringLiteral("教室:二教202原来使用时间:第4周星期3"),
     };
     int at = 0;
