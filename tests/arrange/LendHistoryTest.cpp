@@ -126,10 +126,11 @@ TEST_F(LendHistoryTest, FilterByDatesAndContainedTextInAnyColumnAnyCase)
     AddEntry(QStringLiteral("二教201,"), QStringLiteral("第7周星期2"), QStringLiteral(",第三节"), QStringLiteral("退还"));
     const int old = AddEntry(QStringLiteral("一教102,"), QStringLiteral("第2周星期5"), QStringLiteral(",第五节"),
                              QStringLiteral("物理系"));
-    Sql(QStringLiteral("update tessarium_lend_history set lend_date = timestamp '2026-09-01 10:00', douser = '王五' "
+    const QDate past = QDate::currentDate().addDays(-100);
+    Sql(QStringLiteral("update tessarium_lend_history set lend_date = ?::date + time '10:00', douser = '王五' "
                        "where lhid = ?"),
-        {old});
-    CPPARoomLendHistory& page = MakePage();
+        {past.toString(Qt::ISODate), old});
+    MakePage();
 
     struct Case {
         const char* text;
@@ -153,15 +154,15 @@ TEST_F(LendHistoryTest, FilterByDatesAndContainedTextInAnyColumnAnyCase)
         EXPECT_EQ(Column(CLendHistoryGrid::kRoom), c.rooms);
     }
 
-    // A date range: only the entry of 2026-09-01; the dates are editable
+    // A date range: only the entry of 100 days ago; the dates are editable
     // only without "全部显示".
     Filter([&](CDlgSpecialLendHistory& dlg) {
         dlg.AllBox()->click();
         EXPECT_FALSE(dlg.StartDate()->isEnabled());
         dlg.AllBox()->click();
         EXPECT_TRUE(dlg.StartDate()->isEnabled());
-        dlg.StartDate()->setDate(QDate(2026, 8, 31));
-        dlg.EndDate()->setDate(QDate(2026, 9, 1));
+        dlg.StartDate()->setDate(past.addDays(-1));
+        dlg.EndDate()->setDate(past);
     });
     EXPECT_EQ(Column(CLendHistoryGrid::kRoom), QStringList{QStringLiteral("一教102,")});
 }
