@@ -170,7 +170,7 @@ void CPPASetDate::Save()
                                 .arg(m_nWeeks[i])
                                 .arg(i));
         if (m_tDay[i] != m_tDayLoaded[i])
-            m_db.ExecuteSql(QStringLiteral("update configer set xueqi_startday =?where xueqi=%1 ").arg(i), {m_tDay[i]});
+            m_db.ExecuteSql(QStringLiteral("update configer set xueqi_startday =? where xueqi=%1 ").arg(i), {m_tDay[i]});
     }
     for (int i = 0; i < 3; ++i) {
         m_nWeeksLoaded[i] = m_nWeeks[i];

@@ -86,8 +86,8 @@ TEST_F(BackupRestoreTest, BackupChangeRestoreAndWorkOn)
     EXPECT_EQ(FilesInDir(), QStringList{QStringLiteral("roomback.dat")});
 
     // The data changes after the backup.
-    LendAndSave(view, QStringLiteral("乙"));
-    ASSERT_EQ(CellNow(12, 12, 3), QStringLiteral("乙"));
+    LendAndSave(view, QStringLiteral("乙"), QStringLiteral("一教101"));
+    ASSERT_EQ(CellNow(11, 12, 3), QStringLiteral("乙"));
 
     // "还原" from the main view's "系统设置", then the sheet is cancelled.
     QStringList asked;
@@ -115,6 +115,7 @@ TEST_F(BackupRestoreTest, BackupChangeRestoreAndWorkOn)
     // The data of the backup is back, and the program works on the restored
     // database without a new start.
     EXPECT_EQ(CellNow(12, 12, 3), QStringLiteral("甲"));
+    EXPECT_EQ(CellNow(11, 12, 3), QString());
     EXPECT_TRUE(m_app.m_db.IsConnected());
     EXPECT_TRUE(view.Doc().IsEmpty());
     ClickDay(1, 2, {3});

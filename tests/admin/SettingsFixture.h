@@ -12,6 +12,24 @@
 #include "LendingFixture.h"
 #include "ScreenRouter.h"
 
+// Readable texts in the test output.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// Types `text` key by key, Chinese characters included (as an input
+// method hands them over: a key press that carries the text).
+inline void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 class SettingsTest : public LendingTest {
 public:
     void SetUp() override

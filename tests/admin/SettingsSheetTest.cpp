@@ -80,7 +80,7 @@ TEST_F(SettingsTest, SettingsAndDatesRoundTripThroughTheMainView)
                 dates->Calendar()->setSelectedDate(monday);
                 QTest::mouseClick(dates->Radio(1), Qt::LeftButton);
                 dates->WeeksEdit()->selectAll();
-                QTest::keyClicks(dates->WeeksEdit(), QStringLiteral("21"));
+                TypeText(dates->WeeksEdit(), QStringLiteral("21"));
                 QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
             },
             answer);
@@ -129,6 +129,8 @@ TEST_F(SettingsTest, DatesPageRefusals)
 {
     CPPSConfig sheet(m_app);
     CPPASetDate* dates = sheet.DatePage();
+    sheet.show();
+    sheet.Tabs()->setCurrentWidget(dates);
     const QDate stored = dates->FirstDay(0);
     ASSERT_EQ(stored, QDate(2026, 9, 7));
     EXPECT_EQ(dates->DayLine()->text(), QStringLiteral("本学期第一天是2026年09月07日"));
@@ -162,9 +164,10 @@ TEST_F(SettingsTest, DatesPageRefusals)
     const int before = dates->Weeks(0);
     for (const auto& w : weeks) {
         SCOPED_TRACE(w.typed);
+        sheet.Tabs()->setCurrentWidget(dates);
         dates->WeeksEdit()->setText(QString::fromUtf8(w.typed));
         Modal::Script script;
-        QTest::mouseClick(dates->Radio(2), Qt::LeftButton);
+        dates->Radio(2)->click();
         EXPECT_EQ(script.Messages(), QStringList{QString::fromUtf8(w.message)});
         EXPECT_EQ(dates->Shown(), 0);
         EXPECT_TRUE(dates->Radio(0)->isChecked());
@@ -177,8 +180,9 @@ TEST_F(SettingsTest, DatesPageRefusals)
         EXPECT_EQ(sheet.Tabs()->currentWidget(), dates);
         EXPECT_EQ(sheet.result(), QDialog::Rejected);
     }
+    sheet.Tabs()->setCurrentWidget(dates);
     dates->WeeksEdit()->setText(QStringLiteral("53"));
-    QTest::mouseClick(dates->Radio(2), Qt::LeftButton);
+    dates->Radio(2)->click();
     EXPECT_EQ(dates->Weeks(0), 53);
     EXPECT_EQ(dates->Shown(), 2);
     EXPECT_EQ(dates->WeeksLabel()->text(), QStringLiteral("假期的周数"));
@@ -290,10 +294,10 @@ TEST_F(SettingsTest, SettingsTextLimits)
     sheet.show();
     CPPAConfig* config = sheet.ConfigPage();
     config->UserEdit()->clear();
-    QTest::keyClicks(config->UserEdit(), QStringLiteral("教务处办公室"));
+    TypeText(config->UserEdit(), QStringLiteral("教务处办公室"));
     EXPECT_EQ(config->UserEdit()->text(), QStringLiteral("教务处办"));
     config->UserEdit()->clear();
-    QTest::keyClicks(config->UserEdit(), QStringLiteral("abc教务处x"));
+    TypeText(config->UserEdit(), QStringLiteral("abc教务处x"));
     EXPECT_EQ(config->UserEdit()->text(), QStringLiteral("abc教务x"));
 
     sheet.Tabs()->setCurrentIndex(2);

@@ -62,7 +62,7 @@ public:
             QTest::keyClick(list, Qt::Key_Return);
         } else {
             Grid()->EditBox()->selectAll();
-            QTest::keyClicks(Grid()->EditBox(), text);
+            TypeText(Grid()->EditBox(), text);
             QTest::keyClick(Grid()->EditBox(), Qt::Key_Return);
         }
     }
@@ -86,8 +86,8 @@ Modal::Handler PasswordAnswer(const QString& password, QStringList& titles, int 
     return [&titles, password, answer](const Modal::Event& e, QString&) {
         if (auto* dlg = dynamic_cast<CDlgPassword*>(e.dialog)) {
             titles << dlg->windowTitle();
-            QTest::keyClicks(dlg->PasswordEdit(), password);
-            QTest::keyClicks(dlg->ConfirmEdit(), password);
+            TypeText(dlg->PasswordEdit(), password);
+            TypeText(dlg->ConfirmEdit(), password);
             dlg->OnOK();
             return dlg->result();
         }
@@ -168,8 +168,8 @@ TEST_F(UsersTest, ViewerIsCreatedLogsInQueriesButCannotLend)
     // The new user logs in through the program's login.
     Modal::Script loginScript([&](const Modal::Event& e, QString&) {
         if (auto* welcome = qobject_cast<CWelcomeDlg*>(e.dialog)) {
-            QTest::keyClicks(welcome->UserEdit(), login);
-            QTest::keyClicks(welcome->PasswordEdit(), password);
+            TypeText(welcome->UserEdit(), login);
+            TypeText(welcome->PasswordEdit(), password);
             return int(QDialog::Accepted);
         }
         return int(QMessageBox::No);
@@ -229,8 +229,8 @@ TEST_F(UsersTest, PasswordChange)
         dlg->ConfirmEdit()->clear();
         dlg->OnOK();
         EXPECT_EQ(dlg->result(), QDialog::Rejected);
-        QTest::keyClicks(dlg->PasswordEdit(), QStringLiteral("new-secret"));
-        QTest::keyClicks(dlg->ConfirmEdit(), QStringLiteral("new-secret"));
+        TypeText(dlg->PasswordEdit(), QStringLiteral("new-secret"));
+        TypeText(dlg->ConfirmEdit(), QStringLiteral("new-secret"));
         dlg->OnOK();
         return dlg->result();
     });
