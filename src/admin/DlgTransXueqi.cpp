@@ -48,7 +48,7 @@ CDlgTransXueqi::CDlgTransXueqi(const QDate& firstDay, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(note);
     layout->addWidget(buttons);
-    setMinimumWidth(380);
+    setMinimumWidth(480);
 }
 
 void CDlgTransXueqi::OnOK()

@@ -70,10 +70,27 @@ void CPPAUsers::UpdateSaveButton()
     m_pSave->setEnabled(m_pGrid->IsModified());
 }
 
+void CPPAUsers::FitColumns()
+{
+    if (m_pGrid->GetColumnCount() < 3)
+        return;
+    const int width = std::max(0, m_pGrid->width() - 16) / 3;
+    for (int column = 0; column < 3; ++column)
+        m_pGrid->SetColumnWidth(column, width);
+    m_pGrid->Redraw();
+}
+
 void CPPAUsers::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    FitColumns();
     m_refresh.start();
+}
+
+void CPPAUsers::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitColumns();
 }
 
 void CPPAUsers::hideEvent(QHideEvent* event)

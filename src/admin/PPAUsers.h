@@ -36,9 +36,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Spreads the three visible columns over the grid's width.
+    void FitColumns();
+
     CUserGrid* m_pGrid;
     QPushButton* m_pSave;
     QPushButton* m_pHelp;

@@ -2,6 +2,7 @@
 // password, logs in through the real login, can query but not lend; its
 // password changes; users are deleted, never the one logged in.
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -251,6 +252,14 @@ TEST_F(UsersTest, PasswordChange)
     ASSERT_EQ(refusal.Messages().size(), 1);
     EXPECT_FALSE(refusal.Messages()[0].contains(QStringLiteral("never-shown-9")));
     EXPECT_NE(refused.result(), QDialog::Accepted);
+    // Nor does the server's log hold it: the value travels bound, and the
+    // server logs the failing statement with its placeholders.
+    QFile log(qEnvironmentVariable("TESSARIUM_PGDATA") + QStringLiteral("/server.log"));
+    if (log.open(QIODevice::ReadOnly)) {
+        const QByteArray text = log.readAll();
+        EXPECT_TRUE(text.contains("sp_password")) << "the refusal was not logged";
+        EXPECT_FALSE(text.contains("never-shown-9"));
+    }
 }
 
 // Users marked for deletion go in one save; the user who is logged in is
