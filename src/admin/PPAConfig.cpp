@@ -168,7 +168,10 @@ bool CPPAConfig::OnRestore()
     const bool done = Guarded(this, [&] {
         const QString database = WorkingDatabase();
         WaitCursor wait;
-        m_app.DatabaseRestore().ReplaceConnected(m_app.m_db, m_app.m_sConnect, info.filePath(), database);
+        // Only an archive of this program's database (it holds the semester
+        // table) may replace the working database.
+        m_app.DatabaseRestore().ReplaceConnected(m_app.m_db, m_app.m_sConnect, info.filePath(), database,
+                                                 QStringLiteral("configer"));
     });
     if (!done)
         return false;

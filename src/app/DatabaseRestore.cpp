@@ -95,7 +95,7 @@ void CDatabaseRestore::CreateRoles(CVekSqlOdbc& admin) const
     admin.ExecuteSql(QString::fromUtf8(roles.readAll()));
 }
 
-void CDatabaseRestore::RunTool(const QString& tool, const QStringList& arguments) const
+QByteArray CDatabaseRestore::RunTool(const QString& tool, const QStringList& arguments, bool output) const
 {
     const ConnectString::Endpoint e = ConnectString::Resolve(m_sServerName);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -106,9 +106,10 @@ void CDatabaseRestore::RunTool(const QString& tool, const QStringList& arguments
     QProcess process;
     process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
-    // The tools write what matters (the archive) to files; only their
-    // messages on stderr are read.
-    process.setStandardOutputFile(QProcess::nullDevice());
+    // The tools write the archive to files; their messages on stderr are
+    // read, stdout only when asked for.
+    if (!output)
+        process.setStandardOutputFile(QProcess::nullDevice());
     QStringList args{QStringLiteral("--no-password"), QStringLiteral("-h"), e.host, QStringLiteral("-p"),
                      QString::number(e.port), QStringLiteral("-U"), m_sUser};
     args += arguments;
@@ -122,6 +123,7 @@ void CDatabaseRestore::RunTool(const QString& tool, const QStringList& arguments
             message = tool + QStringLiteral(": ") + process.errorString();
         throw CDBException(-1, message);
     }
+    return output ? process.readAllStandardOutput() : QByteArray();
 }
 
 QString CDatabaseRestore::RestoreIntoTemporary(CVekSqlOdbc& admin, const QString& file) const
@@ -185,21 +187,30 @@ int CDatabaseRestore::OtherSessions(CVekSqlOdbc& session)
     return count;
 }
 
-void CDatabaseRestore::CheckArchive(const QString& file) const
+void CDatabaseRestore::CheckArchive(const QString& file, const QString& requiredTable) const
 {
+    QByteArray contents;
     try {
-        RunTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
+        contents = RunTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, true);
     } catch (const CDBException& e) {
         throw CDBException(e.m_nRetCode, QStringLiteral("所选文件不是可以还原的数据库备份文件：\n") + e.m_strError);
     }
+    if (requiredTable.isEmpty())
+        return;
+    // A table entry of the listing reads "<id>; <oid> <oid> TABLE public <name> <owner>".
+    const QByteArray entry = " TABLE public " + requiredTable.toUtf8() + ' ';
+    for (const QByteArray& line : contents.split('\n'))
+        if (!line.startsWith(';') && line.contains(entry))
+            return;
+    throw CDBException(-1, QStringLiteral("所选文件不是本系统的数据库备份文件：其中没有表“%1”。").arg(requiredTable));
 }
 
 void CDatabaseRestore::ReplaceConnected(CVekSqlOdbc& session, const QString& connectString, const QString& file,
-                                        const QString& database) const
+                                        const QString& database, const QString& requiredTable) const
 {
     // Everything that can be found out beforehand is, while the session
     // still works as before.
-    CheckArchive(file);
+    CheckArchive(file, requiredTable);
     RefuseWhileInUse(OtherSessions(session), database);
     // The restore replaces everything; an open transaction would only keep
     // the driver from closing the connection.

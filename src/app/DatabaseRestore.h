@@ -38,16 +38,19 @@ public:
 
     // Raises CDBException with pg_restore's message unless `file` is an
     // archive that pg_restore can read (it reads the table of contents
-    // only; nothing is restored).
-    void CheckArchive(const QString& file) const;
+    // only; nothing is restored).  With `requiredTable`, the archive must
+    // also hold that table of schema public: an archive of some other
+    // database is refused.
+    void CheckArchive(const QString& file, const QString& requiredTable = {}) const;
     // Replaces the database that `session` is connected to with the archive
     // `file` and connects `session` again with `connectString`, to the
     // restored database.  Refuses, with the session untouched, when the
     // file is no archive or when other sessions use the database.  When
     // the restore itself fails, the database stays as it was and the
     // session is connected to it again before the error is raised.
+    // `requiredTable` as for CheckArchive.
     void ReplaceConnected(CVekSqlOdbc& session, const QString& connectString, const QString& file,
-                          const QString& database) const;
+                          const QString& database, const QString& requiredTable = {}) const;
     // Sessions other than `session`'s own that are connected to its
     // database.
     static int OtherSessions(CVekSqlOdbc& session);
@@ -60,7 +63,9 @@ public:
 private:
     // Runs pg_restore into a fresh database and returns its name.
     QString RestoreIntoTemporary(CVekSqlOdbc& admin, const QString& file) const;
-    void RunTool(const QString& tool, const QStringList& arguments) const;
+    // Runs a tool; returns what it wrote to stdout when `output` is set
+    // (otherwise stdout is discarded).
+    QByteArray RunTool(const QString& tool, const QStringList& arguments, bool output = false) const;
     void CreateRoles(CVekSqlOdbc& admin) const;
     void ConnectMaintenance(CVekSqlOdbc& admin) const;
     static bool Exists(CVekSqlOdbc& admin, const QString& database);

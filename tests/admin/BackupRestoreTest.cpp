@@ -147,12 +147,17 @@ TEST_F(BackupRestoreTest, RefusedRestoresChangeNothing)
     foreign.write("select 1;\n");
     foreign.close();
 
+    // A sound archive of another database.
+    const QString otherDatabase = m_dir.filePath(QStringLiteral("other.dat"));
+    m_app.DatabaseRestore().Backup(QStringLiteral("postgres"), otherDatabase);
+
     const struct {
         const char* name;
         QString file;
         bool otherCopy;
         const char* message;
     } cases[] = {
+        {"another database's archive", otherDatabase, false, "所选文件不是本系统的数据库备份文件：其中没有表“configer”。"},
         {"damaged", damaged.fileName(), false, "所选文件不是可以还原的数据库备份文件"},
         {"foreign", foreign.fileName(), false, "所选文件不是可以还原的数据库备份文件"},
         {"another copy connected", archive, true, "其他连接正在使用数据库"},
@@ -178,6 +183,34 @@ TEST_F(BackupRestoreTest, RefusedRestoresChangeNothing)
         EXPECT_TRUE(m_app.m_db.IsConnected());
         EXPECT_EQ(CellNow(12, 12, 3), QStringLiteral("乙"));
         view.OnQuery();  // the program works on
+    }
+
+    // An archive cut short passes the look at its contents but fails in the
+    // restore itself: the database stays as it was, no half-restored copy
+    // is left, and the program is connected to the database again.
+    const QString truncated = m_dir.filePath(QStringLiteral("truncated.dat"));
+    ASSERT_TRUE(QFile::copy(archive, truncated));
+    ASSERT_TRUE(QFile::resize(truncated, QFileInfo(archive).size() - 64));
+    {
+        CPPSConfig sheet(m_app);
+        Modal::Script script([&](const Modal::Event& e, QString& file) {
+            if (e.kind == Modal::Event::OpenFile)
+                file = truncated;
+            return int(e.buttons == Modal::Buttons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
+        });
+        EXPECT_FALSE(sheet.ConfigPage()->OnRestore());
+        ASSERT_EQ(script.Messages().size(), 2);
+        EXPECT_TRUE(script.Messages()[1].contains(QStringLiteral("pg_restore"))) << script.Messages()[1].toStdString();
+        EXPECT_TRUE(m_app.m_db.IsConnected());
+        EXPECT_EQ(CellNow(12, 12, 3), QStringLiteral("乙"));
+        EXPECT_EQ(Count(QStringLiteral("select count(*)::integer from pg_database where starts_with(datname, ?)"),
+                        {QStringLiteral("tessarium_restore_%1_").arg(QCoreApplication::applicationPid())}),
+                  0);
+        ClickDay(1, 2, {3});
+        view.OnQuery();
+        const int row = Row(QStringLiteral("一教102"), 1, 2);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(view.Grid()->GetItemText(CMainRoom::kFirstPeriod + 2, row), QStringLiteral("乙"));
     }
 
     // Only "sa" restores; no file is even asked for.
