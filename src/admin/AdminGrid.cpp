@@ -101,7 +101,8 @@ bool CAdminGrid::BuildSaveSql()
             ClearSql();
             return false;
         }
-        AddSql(statement.sql, statement.params);
+        if (!statement.sql.isEmpty())
+            AddSql(statement.sql, statement.params);
     }
     return true;
 }

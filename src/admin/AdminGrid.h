@@ -63,6 +63,7 @@ protected:
     virtual bool IsSavedState(int state) const;
     // The statement of one row to save.  False refuses the whole save; the
     // screen has then told the user why (and may make the row current).
+    // A statement left empty sends nothing for that row.
     virtual bool RowStatement(int storageRow, GridStatement& statement) = 0;
 
 private:

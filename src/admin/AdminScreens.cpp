@@ -1,8 +1,10 @@
 #include "AdminScreens.h"
 
 #include "DlgRoomMain.h"
+#include "DlgXueqiDataTransfer.h"
 #include "ErrorGuard.h"
 #include "Modal.h"
+#include "PPSConfig.h"
 #include "ScreenRouter.h"
 #include "TessariumApp.h"
 
@@ -15,5 +17,23 @@ void RegisterAdminScreens()
         if (!Guarded(request.parent, [&] { dialog = std::make_unique<CDlgRoomMain>(App().m_db, request.parent); }))
             return int(QDialog::Rejected);
         return Modal::Exec(dialog.get());
+    });
+    // "系统设置": OK applies the settings and dates (the main view then
+    // commits and resets itself).  A restore done on the sheet replaced the
+    // data under the main view, so the view is reset after it too.
+    ScreenRouter::Register(Cmd::SystemSettings, [](const ScreenRequest& request) {
+        std::unique_ptr<CPPSConfig> sheet;
+        if (!Guarded(request.parent, [&] { sheet = std::make_unique<CPPSConfig>(App(), request.parent); }))
+            return int(QDialog::Rejected);
+        if (Modal::Exec(sheet.get()) == QDialog::Accepted) {
+            if (Guarded(request.parent, [&] { sheet->Apply(App()); }))
+                return int(QDialog::Accepted);
+        }
+        return int(sheet->Restored() ? QDialog::Accepted : QDialog::Rejected);
+    });
+    // "数据转换": the main view begins the transaction; "关闭" keeps it.
+    ScreenRouter::Register(Cmd::DataTransfer, [](const ScreenRequest& request) {
+        CDlgXueqiDataTransfer dialog(App().m_tStartDay.date(), request.parent);
+        return Modal::Exec(&dialog);
     });
 }

@@ -7,8 +7,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVersionNumber>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "ConnectString.h"
 #include "VekSqlOdbc.h"
@@ -89,7 +95,7 @@ void CDatabaseRestore::CreateRoles(CVekSqlOdbc& admin) const
     admin.ExecuteSql(QString::fromUtf8(roles.readAll()));
 }
 
-void CDatabaseRestore::RunTool(const QString& tool, const QStringList& arguments) const
+QByteArray CDatabaseRestore::RunTool(const QString& tool, const QStringList& arguments, bool output) const
 {
     const ConnectString::Endpoint e = ConnectString::Resolve(m_sServerName);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -100,6 +106,10 @@ void CDatabaseRestore::RunTool(const QString& tool, const QStringList& arguments
     QProcess process;
     process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
+    // The tools write the archive to files; their messages on stderr are
+    // read, stdout only when asked for.
+    if (!output)
+        process.setStandardOutputFile(QProcess::nullDevice());
     QStringList args{QStringLiteral("--no-password"), QStringLiteral("-h"), e.host, QStringLiteral("-p"),
                      QString::number(e.port), QStringLiteral("-U"), m_sUser};
     args += arguments;
@@ -113,6 +123,7 @@ void CDatabaseRestore::RunTool(const QString& tool, const QStringList& arguments
             message = tool + QStringLiteral(": ") + process.errorString();
         throw CDBException(-1, message);
     }
+    return output ? process.readAllStandardOutput() : QByteArray();
 }
 
 QString CDatabaseRestore::RestoreIntoTemporary(CVekSqlOdbc& admin, const QString& file) const
@@ -156,11 +167,80 @@ void CDatabaseRestore::Create(const QString& file, const QString& database) cons
     admin.Disconnect();
 }
 
+void CDatabaseRestore::RefuseWhileInUse(int sessions, const QString& database)
+{
+    if (sessions > 0)
+        throw CDBException(-1, QStringLiteral("还有%1个其他连接正在使用数据库“%2”（例如在别的电脑上运行的本程序），"
+                                              "请先让它们退出，然后再还原。")
+                                   .arg(sessions)
+                                   .arg(database));
+}
+
+int CDatabaseRestore::OtherSessions(CVekSqlOdbc& session)
+{
+    session.ExecuteSql(QStringLiteral("select count(*)::integer from pg_stat_activity "
+                                      "where datname = current_database() and pid <> pg_backend_pid()"));
+    qint32 count = 0;
+    const short rc = session.Fetch();
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
+        session.GetLong(1, count);
+    return count;
+}
+
+void CDatabaseRestore::CheckArchive(const QString& file, const QString& requiredTable) const
+{
+    QByteArray contents;
+    try {
+        contents = RunTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file}, true);
+    } catch (const CDBException& e) {
+        throw CDBException(e.m_nRetCode, QStringLiteral("所选文件不是可以还原的数据库备份文件：\n") + e.m_strError);
+    }
+    if (requiredTable.isEmpty())
+        return;
+    // A table entry of the listing reads "<id>; <oid> <oid> TABLE public <name> <owner>".
+    const QByteArray entry = " TABLE public " + requiredTable.toUtf8() + ' ';
+    for (const QByteArray& line : contents.split('\n'))
+        if (!line.startsWith(';') && line.contains(entry))
+            return;
+    throw CDBException(-1, QStringLiteral("所选文件不是本系统的数据库备份文件：其中没有表“%1”。").arg(requiredTable));
+}
+
+void CDatabaseRestore::ReplaceConnected(CVekSqlOdbc& session, const QString& connectString, const QString& file,
+                                        const QString& database, const QString& requiredTable) const
+{
+    // Everything that can be found out beforehand is, while the session
+    // still works as before.
+    CheckArchive(file, requiredTable);
+    RefuseWhileInUse(OtherSessions(session), database);
+    // The restore replaces everything; an open transaction would only keep
+    // the driver from closing the connection.
+    if (!session.IsAutoCommit())
+        session.RollbackTrans();
+    session.Disconnect();
+    try {
+        Replace(file, database);
+    } catch (const CDBException&) {
+        session.Connect(connectString);
+        throw;
+    }
+    session.Connect(connectString);
+}
+
 void CDatabaseRestore::Replace(const QString& file, const QString& database) const
 {
     CVekSqlOdbc admin;
     ConnectMaintenance(admin);
     try {
+        CheckArchive(file);
+        if (Exists(admin, database)) {
+            admin.ExecuteSql(QStringLiteral("select count(*)::integer from pg_stat_activity where datname = ?"),
+                             {database});
+            qint32 sessions = 0;
+            const short rc = admin.Fetch();
+            if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
+                admin.GetLong(1, sessions);
+            RefuseWhileInUse(sessions, database);
+        }
         CreateRoles(admin);
         const QString temporary = RestoreIntoTemporary(admin, file);
         const QString old = temporary + QStringLiteral("_old");
@@ -199,6 +279,15 @@ void CDatabaseRestore::Replace(const QString& file, const QString& database) con
 
 void CDatabaseRestore::Backup(const QString& database, const QString& file) const
 {
-    RunTool(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), file, QStringLiteral("-d"),
-                                        QStringLiteral("dbname=") + ConninfoValue(database)});
+    const QFileInfo target(file);
+    QTemporaryFile partial(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.part")));
+    if (!partial.open())
+        throw CDBException(-1, file + QStringLiteral(": ") + partial.errorString());
+    partial.close();
+    RunTool(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), partial.fileName(),
+                                        QStringLiteral("-d"), QStringLiteral("dbname=") + ConninfoValue(database)});
+    // rename() replaces an older file under the chosen name in one step.
+    if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
+        throw CDBException(-1, file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    partial.setAutoRemove(false);
 }

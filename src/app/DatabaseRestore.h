@@ -30,8 +30,30 @@ public:
     // The old database is renamed away, the restored one renamed in, then
     // the old one dropped.  Nobody may be connected to `database`.
     void Replace(const QString& file, const QString& database) const;
-    // Writes an archive of `database` to `file` (pg_dump -Fc).
+    // Writes an archive of `database` to `file` (pg_dump -Fc).  The archive
+    // is written beside `file` under a temporary name and takes the chosen
+    // name only when pg_dump succeeded: a failed backup leaves no partial
+    // file under that name (and an older file there as it was).
     void Backup(const QString& database, const QString& file) const;
+
+    // Raises CDBException with pg_restore's message unless `file` is an
+    // archive that pg_restore can read (it reads the table of contents
+    // only; nothing is restored).  With `requiredTable`, the archive must
+    // also hold that table of schema public: an archive of some other
+    // database is refused.
+    void CheckArchive(const QString& file, const QString& requiredTable = {}) const;
+    // Replaces the database that `session` is connected to with the archive
+    // `file` and connects `session` again with `connectString`, to the
+    // restored database.  Refuses, with the session untouched, when the
+    // file is no archive or when other sessions use the database.  When
+    // the restore itself fails, the database stays as it was and the
+    // session is connected to it again before the error is raised.
+    // `requiredTable` as for CheckArchive.
+    void ReplaceConnected(CVekSqlOdbc& session, const QString& connectString, const QString& file,
+                          const QString& database, const QString& requiredTable = {}) const;
+    // Sessions other than `session`'s own that are connected to its
+    // database.
+    static int OtherSessions(CVekSqlOdbc& session);
 
     // `name` as a quoted SQL identifier ("a""b").
     static QString QuoteIdentifier(const QString& name);
@@ -41,10 +63,14 @@ public:
 private:
     // Runs pg_restore into a fresh database and returns its name.
     QString RestoreIntoTemporary(CVekSqlOdbc& admin, const QString& file) const;
-    void RunTool(const QString& tool, const QStringList& arguments) const;
+    // Runs a tool; returns what it wrote to stdout when `output` is set
+    // (otherwise stdout is discarded).
+    QByteArray RunTool(const QString& tool, const QStringList& arguments, bool output = false) const;
     void CreateRoles(CVekSqlOdbc& admin) const;
     void ConnectMaintenance(CVekSqlOdbc& admin) const;
     static bool Exists(CVekSqlOdbc& admin, const QString& database);
+    // Refuses, with a message that says so, while sessions use `database`.
+    static void RefuseWhileInUse(int sessions, const QString& database);
     // Drops a temporary database after `error` and raises `error`.
     [[noreturn]] static void DropAndRethrow(CVekSqlOdbc& admin, const QString& database, const CDBException& error);
 

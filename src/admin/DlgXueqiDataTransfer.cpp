@@ -1,0 +1,90 @@
+#include "DlgXueqiDataTransfer.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "DlgTransXueqi.h"
+#include "ErrorGuard.h"
+#include "Modal.h"
+#include "TessariumApp.h"
+#include "ThreadRunSQL.h"
+
+namespace {
+
+QGroupBox* Group(QWidget* parent, QPushButton* button, const QString& text)
+{
+    auto* group = new QGroupBox(parent);
+    auto* layout = new QHBoxLayout(group);
+    auto* label = new QLabel(text, group);
+    label->setWordWrap(true);
+    button->setMinimumWidth(140);
+    layout->addWidget(button, 0, Qt::AlignTop);
+    layout->addWidget(label, 1);
+    return group;
+}
+
+}  // namespace
+
+CDlgXueqiDataTransfer::CDlgXueqiDataTransfer(const QDate& firstDay, QWidget* parent)
+    : QDialog(parent),
+      m_tFirstDay(firstDay),
+      m_pTransfer(new QPushButton(QStringLiteral("转换"), this)),
+      m_pVacation(new QPushButton(QStringLiteral("假期数据清空和储存"), this)),
+      m_pClose(new QPushButton(QStringLiteral("关闭"), this)),
+      m_pCancel(new QPushButton(QStringLiteral("取消"), this))
+{
+    setWindowTitle(QStringLiteral("上下学期数据转换"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_pClose);
+    buttons->addWidget(m_pCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Group(this, m_pTransfer,
+                            QStringLiteral("将本学期的数据存入历史数据表，并将下学期的安排导入本学期，同时将下学期安排表清空。\n"
+                                           "请慎重操作，一般一个学期只进行一次这样操作，操作完成后，对下学期的安排应该转到本学期进行。")));
+    layout->addWidget(Group(this, m_pVacation, QStringLiteral("将假期安排存入历史数据表中，同时清空它")));
+    layout->addLayout(buttons);
+    setMinimumWidth(520);
+
+    connect(m_pTransfer, &QPushButton::clicked, this, [this] { RunTransfer(kRollover); });
+    connect(m_pVacation, &QPushButton::clicked, this, [this] { RunTransfer(kVacation); });
+    connect(m_pClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString CDlgXueqiDataTransfer::Question(Mode mode, const QString& label, int n)
+{
+    const QString what = mode == kRollover ? QStringLiteral("的教学安排存入历史数据表，同时将下学期的数据导入吗?")
+                                           : QStringLiteral("的教学安排存入历史数据表，同时清空它吗?");
+    return QStringLiteral("是将") + label + what +
+           QStringLiteral("\n你将有3次确认机会，这是第%1次确认，还有%2次确认机会.").arg(n).arg(3 - n);
+}
+
+bool CDlgXueqiDataTransfer::RunTransfer(Mode mode)
+{
+    CDlgTransXueqi chooser(m_tFirstDay, this);
+    if (Modal::Exec(&chooser) != QDialog::Accepted)
+        return false;
+    const QString label = chooser.Label();
+    for (int n = 1; n <= 3; ++n)
+        if (Modal::AskYesNo(this, Question(mode, label, n)) != QMessageBox::Yes)
+            return false;
+
+    // The worker runs a statement text only, so the label reaches it as a
+    // bound value through a setting of the session.
+    CVekSqlOdbc& db = App().m_db;
+    if (!Guarded(this, [&] {
+            db.ExecuteSql(QStringLiteral("select set_config('tessarium.transfer_label', ?, false)"), {label});
+        }))
+        return false;
+    if (!RunSqlInBackground(
+            this, QStringLiteral("{call room_data_backup (current_setting('tessarium.transfer_label'),%1)} ").arg(int(mode))))
+        return false;
+    Modal::Info(this, mode == kRollover ? QStringLiteral("操作完成!您对下学期的操作应转到本学期")
+                                        : QStringLiteral("操作完成!"));
+    return true;
+}

@@ -1,0 +1,181 @@
+#include "PPAConfig.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "DatabaseRestore.h"
+#include "ErrorGuard.h"
+#include "GbkText.h"
+#include "Modal.h"
+#include "TessariumApp.h"
+
+namespace {
+
+const char kFilter[] = "数据文件(*.dat)";
+const char kFileName[] = "roomback.dat";
+
+// An edit box that takes no more than `limit` bytes of GBK width.
+QLineEdit* LimitedEdit(QWidget* parent, int limit)
+{
+    auto* edit = new QLineEdit(parent);
+    if (limit > 0)
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, limit](const QString& text) {
+            if (GbkText::Width(text) > limit)
+                edit->setText(GbkText::LeftByWidth(text, limit));
+        });
+    return edit;
+}
+
+// The chosen file with the default extension when it was given none.
+QString WithExtension(const QString& file)
+{
+    return QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".dat") : file;
+}
+
+// A wait cursor while a database tool runs.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+CPPAConfig::CPPAConfig(CTessariumApp& app, QWidget* parent)
+    : QWidget(parent),
+      m_app(app),
+      m_pUser(LimitedEdit(this, kUserLimit)),
+      m_pSchool(LimitedEdit(this, kSchoolLimit)),
+      m_pServer(LimitedEdit(this, kServerLimit)),
+      m_pDatabase(LimitedEdit(this, 0)),
+      m_pPrint(new QCheckBox(QStringLiteral("单次借用后保存时打印"), this)),
+      m_pBackup(new QPushButton(QStringLiteral("备份"), this)),
+      m_pRestore(new QPushButton(QStringLiteral("还原"), this))
+{
+    setWindowTitle(QStringLiteral("配置对话框"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("使用者"), m_pUser);
+    form->addRow(QStringLiteral("学校名称"), m_pSchool);
+    form->addRow(QStringLiteral("数据库服务器名字"), m_pServer);
+    form->addRow(QStringLiteral("数据库名字"), m_pDatabase);
+    form->addRow(QString(), m_pPrint);
+
+    auto* tools = new QGroupBox(this);
+    auto* toolsLayout = new QFormLayout(tools);
+    toolsLayout->addRow(m_pBackup, new QLabel(QStringLiteral("备份整个数据库")));
+    toolsLayout->addRow(m_pRestore, new QLabel(QStringLiteral("还原数据库(注:只有sa用户才可执行此操作)")));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(tools);
+    layout->addStretch();
+
+    connect(m_pBackup, &QPushButton::clicked, this, [this] { OnBackup(); });
+    connect(m_pRestore, &QPushButton::clicked, this, [this] { OnRestore(); });
+    Load();
+}
+
+void CPPAConfig::Load()
+{
+    m_pUser->setText(m_app.m_sUserName);
+    m_pSchool->setText(m_app.m_sSchoolName);
+    m_pServer->setText(m_app.m_sServerName);
+    m_pDatabase->setText(m_app.m_sDatabaseName);
+    m_pPrint->setChecked(m_app.m_bPrintBeforeSave != 0);
+}
+
+bool CPPAConfig::TakeValues()
+{
+    const struct {
+        QLineEdit* edit;
+        int limit;
+    } boxes[] = {{m_pUser, kUserLimit}, {m_pSchool, kSchoolLimit}, {m_pServer, kServerLimit}};
+    for (const auto& box : boxes) {
+        if (GbkText::Width(box.edit->text()) > box.limit) {
+            Modal::MessageBox(this, QStringLiteral("请输入不多于 %1 个的字符。").arg(box.limit), Modal::Buttons::Ok,
+                              Modal::Icon::Warning);
+            box.edit->setFocus();
+            box.edit->selectAll();
+            return false;
+        }
+    }
+    m_sUserName = m_pUser->text();
+    m_sSchoolName = m_pSchool->text();
+    m_sServerName = m_pServer->text();
+    m_sDatabaseName = m_pDatabase->text();
+    m_bPrintBeforeSave = m_pPrint->isChecked();
+    return true;
+}
+
+QString CPPAConfig::WorkingDatabase()
+{
+    m_app.m_db.ExecuteSql(QStringLiteral("select current_database()::varchar(128)"));
+    QString name;
+    if (m_app.m_db.Fetch() == SQL_SUCCESS)
+        m_app.m_db.GetString(1, name);
+    return name.trimmed();
+}
+
+bool CPPAConfig::OnBackup()
+{
+    const QString chosen =
+        Modal::GetSaveFileName(this, QStringLiteral("备份整个数据库"), QDir::current().filePath(QString::fromUtf8(kFileName)),
+                               QString::fromUtf8(kFilter));
+    if (chosen.isEmpty())
+        return false;
+    const QString file = WithExtension(chosen);
+    const bool done = Guarded(this, [&] {
+        const QString database = WorkingDatabase();
+        WaitCursor wait;
+        m_app.DatabaseRestore().Backup(database, file);
+    });
+    if (done)
+        Modal::Info(this, QStringLiteral("备份操作完成，更复杂的数据库备份操作请在PostgreSQL的pgAdmin中完成。"));
+    return done;
+}
+
+bool CPPAConfig::OnRestore()
+{
+    if (m_app.m_sLoginName != QLatin1String("sa")) {
+        Modal::MessageBox(this, QStringLiteral("你不是以sa用户登录的，所以没有权限执行此操作！"));
+        return false;
+    }
+    const QString chosen = Modal::GetOpenFileName(this, QStringLiteral("选择用来恢复数据库的文件"),
+                                                  QDir::current().filePath(QString::fromUtf8(kFileName)),
+                                                  QString::fromUtf8(kFilter));
+    if (chosen.isEmpty())
+        return false;
+    const QFileInfo info(WithExtension(chosen));
+    if (!info.isFile() || !info.isReadable()) {
+        Modal::Warn(this, QStringLiteral("无法读取所选文件：") + info.filePath());
+        return false;
+    }
+    const QString when = info.lastModified().toLocalTime().toString(QStringLiteral("yyyy年MM月dd日HH点mm分"));
+    if (Modal::MessageBox(this,
+                          QStringLiteral("你所选择用来恢复数据库的文件有效期截至") + when +
+                              QStringLiteral("，是否要恢复，注意此时数据库当前数据将全部被清除！"),
+                          Modal::Buttons::YesNo, Modal::Icon::Question, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    const bool done = Guarded(this, [&] {
+        const QString database = WorkingDatabase();
+        WaitCursor wait;
+        // Only an archive of this program's database (it holds the semester
+        // table) may replace the working database.
+        m_app.DatabaseRestore().ReplaceConnected(m_app.m_db, m_app.m_sConnect, info.filePath(), database,
+                                                 QStringLiteral("configer"));
+    });
+    if (!done)
+        return false;
+    emit restored();
+    Modal::Info(this, QStringLiteral("恢复操作完成，更复杂的数据库恢复操作请在PostgreSQL的pgAdmin中完成。"));
+    return true;
+}

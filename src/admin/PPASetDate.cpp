@@ -1,0 +1,179 @@
+#include "PPASetDate.h"
+
+#include <QCalendarWidget>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "Modal.h"
+#include "VekSqlOdbc.h"
+
+namespace {
+
+QString DayText(const QDate& day)
+{
+    return day.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+}  // namespace
+
+QString CPPASetDate::Name(int xueqi)
+{
+    static const char* const names[] = {"本学期", "下学期", "假期"};
+    return QString::fromUtf8(names[xueqi]);
+}
+
+CPPASetDate::CPPASetDate(CVekSqlOdbc& db, QWidget* parent)
+    : QWidget(parent),
+      m_db(db),
+      m_pCalendar(new QCalendarWidget(this)),
+      m_pDayLine(new QLabel(this)),
+      m_pWeeksLabel(new QLabel(this)),
+      m_pWeeks(new QLineEdit(this))
+{
+    setWindowTitle(QStringLiteral("设置日期"));
+    m_pCalendar->setFirstDayOfWeek(Qt::Monday);
+    m_pCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_pWeeks->setObjectName(QStringLiteral("weeks"));
+    m_pWeeks->setMaximumWidth(80);
+
+    auto* group = new QGroupBox(QStringLiteral("选择学期"), this);
+    auto* groupLayout = new QVBoxLayout(group);
+    for (int i = 0; i < 3; ++i) {
+        m_pRadio[i] = new QRadioButton(Name(i), group);
+        groupLayout->addWidget(m_pRadio[i]);
+        connect(m_pRadio[i], &QRadioButton::clicked, this, [this, i] { OnRadio(i); });
+    }
+    auto* weeks = new QHBoxLayout;
+    weeks->addWidget(m_pWeeksLabel);
+    weeks->addWidget(m_pWeeks);
+    weeks->addStretch();
+    groupLayout->addLayout(weeks);
+    groupLayout->addStretch();
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(m_pCalendar);
+    left->addWidget(m_pDayLine);
+    auto* row = new QHBoxLayout;
+    row->addLayout(left, 1);
+    row->addWidget(group);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("在此设置本学期、下学期和假期的开始日期"), this));
+    layout->addLayout(row);
+
+    connect(m_pCalendar, &QCalendarWidget::selectionChanged, this, [this] {
+        if (!m_bShowing)
+            OnSelectDay(m_pCalendar->selectedDate());
+    });
+    // Every change of the box that reads as a week count is taken at once;
+    // a text that does not is refused when the page is left.
+    connect(m_pWeeks, &QLineEdit::textEdited, this, [this](const QString& text) {
+        bool ok = false;
+        const int weeks = text.trimmed().toInt(&ok);
+        if (ok && weeks >= 0 && weeks <= kMaxWeeks)
+            m_nWeeks[m_nShown] = weeks;
+    });
+}
+
+void CPPASetDate::Load()
+{
+    m_db.ExecuteSql(QStringLiteral("select xueqi_weekcount,xueqi_startday from configer order by xueqi"));
+    for (int i = 0; i < 3; ++i) {
+        const short rc = m_db.Fetch();
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            break;
+        qint32 weeks = 0;
+        VekSystemTime day;
+        m_db.GetLong(1, weeks);
+        m_db.GetDate(2, day);
+        m_nWeeks[i] = m_nWeeksLoaded[i] = weeks;
+        m_tDay[i] = m_tDayLoaded[i] = QDate(day.wYear, day.wMonth, day.wDay);
+    }
+    m_pRadio[0]->setChecked(true);
+    ShowIndex(0);
+}
+
+void CPPASetDate::ShowIndex(int xueqi)
+{
+    m_nShown = xueqi;
+    m_bShowing = true;
+    m_pRadio[xueqi]->setChecked(true);
+    m_pWeeks->setText(QString::number(m_nWeeks[xueqi]));
+    if (m_tDay[xueqi].isValid())
+        m_pCalendar->setSelectedDate(m_tDay[xueqi]);
+    m_pDayLine->setText(Name(xueqi) + QStringLiteral("第一天是") + DayText(m_tDay[xueqi]));
+    m_pWeeksLabel->setText(Name(xueqi) + QStringLiteral("的周数"));
+    m_bShowing = false;
+}
+
+bool CPPASetDate::TakeWeeks()
+{
+    bool ok = false;
+    const int weeks = m_pWeeks->text().trimmed().toInt(&ok);
+    QString message;
+    if (!ok)
+        message = QStringLiteral("请输入一个整数。");
+    else if (weeks < 0 || weeks > kMaxWeeks)
+        message = QStringLiteral("请输入一个在 %1 和 %2 之间的整数。").arg(0).arg(kMaxWeeks);
+    if (!message.isEmpty()) {
+        Modal::MessageBox(this, message, Modal::Buttons::Ok, Modal::Icon::Warning);
+        m_pWeeks->setFocus();
+        m_pWeeks->selectAll();
+        return false;
+    }
+    m_nWeeks[m_nShown] = weeks;
+    return true;
+}
+
+bool CPPASetDate::OnRadio(int xueqi)
+{
+    if (!TakeWeeks()) {
+        m_pRadio[m_nShown]->setChecked(true);
+        return false;
+    }
+    ShowIndex(xueqi);
+    return true;
+}
+
+bool CPPASetDate::OnSelectDay(const QDate& day)
+{
+    if (day.dayOfWeek() != Qt::Monday) {
+        Modal::MessageBox(this, QStringLiteral("你必须选择某个星期一作为开学第一天"));
+        m_bShowing = true;
+        if (m_tDay[m_nShown].isValid())
+            m_pCalendar->setSelectedDate(m_tDay[m_nShown]);
+        m_bShowing = false;
+        return false;
+    }
+    m_tDay[m_nShown] = day;
+    m_pDayLine->setText(QStringLiteral("你现在设定") + Name(m_nShown) + QStringLiteral("的第一天是") + DayText(day));
+    return true;
+}
+
+bool CPPASetDate::IsChanged() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (m_nWeeks[i] != m_nWeeksLoaded[i] || m_tDay[i] != m_tDayLoaded[i])
+            return true;
+    return false;
+}
+
+void CPPASetDate::Save()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (m_nWeeks[i] != m_nWeeksLoaded[i])
+            m_db.ExecuteSql(QStringLiteral("update configer set xueqi_weekcount = %1 where xueqi=%2 ")
+                                .arg(m_nWeeks[i])
+                                .arg(i));
+        if (m_tDay[i] != m_tDayLoaded[i])
+            m_db.ExecuteSql(QStringLiteral("update configer set xueqi_startday =? where xueqi=%1 ").arg(i), {m_tDay[i]});
+    }
+    for (int i = 0; i < 3; ++i) {
+        m_nWeeksLoaded[i] = m_nWeeks[i];
+        m_tDayLoaded[i] = m_tDay[i];
+    }
+}
