@@ -1,6 +1,7 @@
 #include "PPASetDate.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,6 +39,8 @@ CPPASetDate::CPPASetDate(CVekSqlOdbc& db, QWidget* parent)
     setWindowTitle(QStringLiteral("设置日期"));
     m_pCalendar->setFirstDayOfWeek(Qt::Monday);
     m_pCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The office works in Chinese: month and weekday names follow it.
+    m_pCalendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     m_pWeeks->setObjectName(QStringLiteral("weeks"));
     m_pWeeks->setMaximumWidth(80);
 
