@@ -31,7 +31,7 @@ run() {
     pg_psql "$dir" "$db" -o /dev/null -v buildings="$buildings" -v per_building=40 \
         -f "$top/bench/db/generate.sql"
     echo "   generated in $((SECONDS - t0)) s; timing (load average: $(cut -d' ' -f1-3 /proc/loadavg)) ..."
-    pg_psql "$dir" "$db" -f "$top/bench/db/bench.sql"
+    pg_psql "$dir" "$db" -f "$top/bench/db/bench.sql" -f "$top/bench/db/bench-exam.sql"
     pg_psql "$dir" "$db" -At -F '|' -c "select pos, label, ms from bench_result order by pos" >"$tmp/result_$buildings"
     echo "   load average afterwards: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine skews the figures)"
     pg_psql "$dir" postgres -o /dev/null -c "drop database $db"
