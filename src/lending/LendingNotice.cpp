@@ -39,13 +39,15 @@ int CLendingNotice::NoticeCount() const
 
 QString CLendingNotice::Title() const { return m_sSchoolName + QStringLiteral("教室借用通知单"); }
 
-void CLendingNotice::BeginPrinting(const QPrinter& printer)
+QFont CLendingNotice::MakeTitleFont() const { return FittedTitleFont(5 * m_nL / 6, Title()); }
+
+void CNoticeLayout::BeginPrinting(const QPrinter& printer)
 {
     const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
     SetPaper(static_cast<int>(paper.width()), static_cast<int>(paper.height()));
 }
 
-void CLendingNotice::SetPaper(int widthMm, int heightMm)
+void CNoticeLayout::SetPaper(int widthMm, int heightMm)
 {
     m_nW = widthMm * 10;
     m_nH = heightMm * 10;
@@ -54,24 +56,37 @@ void CLendingNotice::SetPaper(int widthMm, int heightMm)
     m_nX1 = 8 * m_nW / 9;
 
     const int L = m_nL;
-    const int titleHeight = 5 * L / 6;
-    const int titleBytes = std::max(1, GbkText::Width(Title()));
-    // A long title gets narrower characters so that it fits into three
-    // quarters of the page width.
-    const int titleWidth = std::min(titleHeight / 2, (3 * m_nW / 4) / titleBytes);
-    m_fontTitle = NoticeFont(QStringLiteral("隶书"), titleHeight, titleWidth, false);
+    m_fontTitle = MakeTitleFont();
     m_fontLabel = NoticeFont(QStringLiteral("仿宋体"), 4 * L / 9, (4 * L / 9) / 2, false);
     m_fontValue = NoticeFont(QStringLiteral("仿宋体"), 5 * L / 9, (5 * L / 9) / 3, true);
     m_fontClosing = NoticeFont(QStringLiteral("隶书"), 4 * L / 9, (4 * L / 9) / 2, false);
 }
 
-int CLendingNotice::TextWidth(const QFont& font, const QString& text) const
+QFont CNoticeLayout::FittedTitleFont(int height, const QString& title) const
+{
+    const int titleBytes = std::max(1, GbkText::Width(title));
+    // A long title gets narrower characters so that it fits into three
+    // quarters of the page width.
+    const int titleWidth = std::min(height / 2, (3 * m_nW / 4) / titleBytes);
+    return NoticeFont(QStringLiteral("隶书"), height, titleWidth, false);
+}
+
+int CNoticeLayout::TextWidth(const QFont& font, const QString& text) const
 {
     return static_cast<int>(QFontMetricsF(font).horizontalAdvance(text) + 0.5);
 }
 
-void CLendingNotice::DrawLine(QPainter& painter, int k, const QFont& font, int x, const QString& text,
-                              Qt::Alignment align, int right) const
+void CNoticeLayout::BeginPage(QPainter& painter, double dotsPerInch)
+{
+    // One logical unit is 0.1 mm.
+    const double scale = dotsPerInch / 254.0;
+    painter.scale(scale, scale);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setPen(Qt::black);
+}
+
+void CNoticeLayout::DrawLine(QPainter& painter, int k, const QFont& font, int x, const QString& text,
+                             Qt::Alignment align, int right) const
 {
     painter.setFont(font);
     QRectF band;
@@ -88,7 +103,36 @@ void CLendingNotice::DrawLine(QPainter& painter, int k, const QFont& font, int x
     painter.drawText(band, int(align | Qt::AlignVCenter) | Qt::TextSingleLine | clip, text);
 }
 
-QStringList CLendingNotice::CutPieces(const QString& text, int x2) const
+void CNoticeLayout::DrawCentred(QPainter& painter, int k, const QFont& font, int left, int right,
+                                const QString& text) const
+{
+    painter.setFont(font);
+    painter.drawText(QRectF(left, m_nL * k, right - left, m_nL),
+                     int(Qt::AlignHCenter | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip, text);
+}
+
+void CNoticeLayout::DrawRule(QPainter& painter, int k) const
+{
+    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine));
+    painter.drawLine(m_nX0, m_nL * k, m_nX1, m_nL * k);
+}
+
+int CNoticeLayout::DrawLabelled(QPainter& painter, int k, const QString& label, const QString& value) const
+{
+    DrawLine(painter, k, m_fontLabel, m_nX0, label);
+    const int x2 = m_nX0 + TextWidth(m_fontLabel, label);
+    for (const QString& piece : CutPieces(value, x2))
+        DrawLine(painter, k++, m_fontValue, x2, piece);
+    return k;
+}
+
+void CNoticeLayout::DrawClosing(QPainter& painter, int k, const QString& signature) const
+{
+    DrawLine(painter, k, m_fontClosing, m_nX0, QStringLiteral("谢谢合作!"));
+    DrawLine(painter, k, m_fontClosing, m_nX1, signature, Qt::AlignRight);
+}
+
+QStringList CNoticeLayout::CutPieces(const QString& text, int x2) const
 {
     const int unit = std::max(1, 5 * m_nL / 27);
     int c = (m_nX1 - x2) / unit;
@@ -111,41 +155,27 @@ QStringList CLendingNotice::CutPieces(const QString& text, int x2) const
 int CLendingNotice::DrawNotice(QPainter& painter, int k, const QString& building, const QString& group,
                                const QString& useTime, const QString& user) const
 {
-    const QPen line(Qt::black, 2, Qt::SolidLine);
     DrawLine(painter, k++, m_fontTitle, 0, Title(), Qt::AlignHCenter);
     DrawLine(painter, k++, m_fontLabel, 0, building + QStringLiteral("教室管理组,请协助借用如下教室："));
-    painter.setPen(line);
-    painter.drawLine(m_nX0, m_nL * k, m_nX1, m_nL * k);
+    DrawRule(painter, k);
 
-    auto labelled = [&](const QString& label, const QString& value) {
-        DrawLine(painter, k, m_fontLabel, m_nX0, label);
-        const int x2 = m_nX0 + TextWidth(m_fontLabel, label);
-        for (const QString& piece : CutPieces(value, x2))
-            DrawLine(painter, k++, m_fontValue, x2, piece);
-    };
-    labelled(QStringLiteral("教室:"), group);
-    labelled(QStringLiteral("使用时间:"), useTime);
+    k = DrawLabelled(painter, k, QStringLiteral("教室:"), group);
+    k = DrawLabelled(painter, k, QStringLiteral("使用时间:"), useTime);
 
     const QString userLabel = QStringLiteral("借用人(用途):");
     DrawLine(painter, k, m_fontLabel, m_nX0, userLabel);
     // The user text is not cut into pieces: what does not fit ends at X1.
     DrawLine(painter, k++, m_fontValue, m_nX0 + TextWidth(m_fontLabel, userLabel), user, Qt::AlignLeft, m_nX1);
 
-    painter.drawLine(m_nX0, m_nL * k, m_nX1, m_nL * k);
-    DrawLine(painter, k, m_fontClosing, m_nX0, QStringLiteral("谢谢合作!"));
-    DrawLine(painter, k++, m_fontClosing, m_nX1, m_sOfficeName + m_tNoticeDate.toString(QStringLiteral("yyyy年MM月dd日")),
-             Qt::AlignRight);
+    DrawRule(painter, k);
+    DrawClosing(painter, k++, m_sOfficeName + m_tNoticeDate.toString(QStringLiteral("yyyy年MM月dd日")));
     return k;
 }
 
 void CLendingNotice::DrawPage(QPainter& painter, int page, double dotsPerInch) const
 {
     painter.save();
-    // One logical unit is 0.1 mm.
-    const double scale = dotsPerInch / 254.0;
-    painter.scale(scale, scale);
-    painter.setBackgroundMode(Qt::TransparentMode);
-    painter.setPen(Qt::black);
+    BeginPage(painter, dotsPerInch);
 
     int number = 0;
     int k = 0;

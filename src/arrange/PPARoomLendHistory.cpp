@@ -1,0 +1,186 @@
+#include "PPARoomLendHistory.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "ErrorGuard.h"
+#include "HistoryNotice.h"
+#include "Modal.h"
+#include "TessariumApp.h"
+#include "VEKDialogPrintDC.h"
+
+namespace {
+
+// The history's columns; the entry date reads "yyyy.mm.dd".
+const QString kSelect = QStringLiteral(
+    "select room,use_date,jieci,lender,to_char(lend_date,'YYYY.MM.DD')::char(12) as lend_day,douser,LHid "
+    "from tessarium_lend_history ");
+
+}  // namespace
+
+CLendHistoryGrid::CLendHistoryGrid(QWidget* parent) : CVEKGrid(parent)
+{
+    AddColumn(90, QStringLiteral("教室"), true);
+    AddColumn(150, QStringLiteral("使用时间"), true);
+    AddColumn(90, QStringLiteral("节次"), true);
+    AddColumn(90, QStringLiteral("使用人"), false);
+    AddColumn(90, QStringLiteral("借用时间"), false);
+    AddColumn(60, QStringLiteral("经办人"), false);
+    SetExtraCells(1);
+    SetStandardIcons();
+    SetEditMode(1);
+}
+
+bool CLendHistoryGrid::BuildSaveSql()
+{
+    ClearSql();
+    for (int row = 0; row < GetRowCount(); ++row) {
+        if (GetRowStateAt(row) != kModified)
+            continue;
+        AddSql(QStringLiteral("{call tessarium_lend_history_update( 2,?,?,?,?,'',?)}"),
+               {GetItemTextAt(kRoom, row), GetItemTextAt(kUseTime, row), GetItemTextAt(kJieci, row),
+                GetItemTextAt(kLender, row), GetExtraTextAt(kId, row).toInt()});
+    }
+    return true;
+}
+
+void CLendHistoryGrid::OnItemChanged()
+{
+    CVEKGrid::OnItemChanged();
+    emit edited();
+}
+
+CPPARoomLendHistory::CPPARoomLendHistory(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("借用历史记录"));
+    m_grid = new CLendHistoryGrid(this);
+    m_grid->setObjectName(QStringLiteral("historyGrid"));
+    m_btnSave = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"), this);
+    m_btnSpecial =
+        new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("指定显示"), this);
+    m_btnPrint = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("打印通知单"), this);
+    connect(m_btnSave, &QPushButton::clicked, this, [this] { OnSave(); });
+    connect(m_btnSpecial, &QPushButton::clicked, this, &CPPARoomLendHistory::OnSpecial);
+    connect(m_btnPrint, &QPushButton::clicked, this, &CPPARoomLendHistory::OnPrintNotice);
+    connect(m_grid, &CLendHistoryGrid::edited, this, &CPPARoomLendHistory::UpdateButtons);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnSave);
+    buttons->addWidget(m_btnSpecial);
+    buttons->addWidget(m_btnPrint);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    UpdateButtons();
+}
+
+void CPPARoomLendHistory::SetWizardMode(int lastHistoryId)
+{
+    m_bWizardMode = true;
+    m_nLastHistoryId = lastHistoryId;
+}
+
+void CPPARoomLendHistory::OnSetActive()
+{
+    Guarded(this, [this] { LoadHistory(HistoryCondition::OfDay(QDate::currentDate())); });
+    setFocus();
+}
+
+void CPPARoomLendHistory::LoadHistory(const HistoryCondition& condition)
+{
+    CVekSqlOdbc db = App().m_db;
+    if (m_bWizardMode) {
+        m_grid->m_sQuery = kSelect + QString::asprintf("where LHid  > %d order by LHid desc", m_nLastHistoryId);
+        m_grid->m_queryParams.clear();
+    } else {
+        m_grid->m_sQuery = kSelect + condition.where + QStringLiteral(" order by LHid desc");
+        m_grid->m_queryParams = condition.params;
+    }
+    m_grid->Requery(db);
+    UpdateButtons();
+}
+
+bool CPPARoomLendHistory::OnSave()
+{
+    bool saved = false;
+    Guarded(this, [&] {
+        CVekSqlOdbc db = App().m_db;
+        saved = m_grid->Save(db);
+    });
+    m_grid->Redraw();
+    UpdateButtons();
+    if (saved)
+        emit modified();
+    return saved;
+}
+
+void CPPARoomLendHistory::OnSpecial()
+{
+    CDlgSpecialLendHistory dialog(this);
+    if (Modal::Exec(&dialog) != QDialog::Accepted)
+        return;
+    Guarded(this, [&] { LoadHistory(dialog.Condition()); });
+}
+
+void CPPARoomLendHistory::OnPrintNotice()
+{
+    const QVector<int> rows = m_grid->GetSelection();
+    if (rows.isEmpty()) {
+        Modal::MessageBox(this, QStringLiteral(" 你必须至少选择一项!"));
+        return;
+    }
+    QVector<HistoryNoticeEntry> entries;
+    const bool prepared = Guarded(this, [&] {
+        CVekSqlOdbc db = App().m_db;
+        for (int row : rows) {
+            HistoryNoticeEntry entry;
+            entry.room = m_grid->GetItemTextAt(CLendHistoryGrid::kRoom, row);
+            entry.useTime =
+                m_grid->GetItemTextAt(CLendHistoryGrid::kUseTime, row) + m_grid->GetItemTextAt(CLendHistoryGrid::kJieci, row);
+            entry.lender = m_grid->GetItemTextAt(CLendHistoryGrid::kLender, row);
+            entry.Prepare(db);
+            entries.append(entry);
+        }
+    });
+    if (!prepared)
+        return;
+
+    CHistoryNotice notice(entries, App().m_sSchoolName, App().m_sUserName, QDate::currentDate());
+    CVEKDialogPrintDC dc(this);
+    const int pages = CNoticeLayout::PageCount(notice.NoticeCount());
+    dc.SetMaxPage(pages);
+    if (!dc.StartPrinting())
+        return;
+    notice.BeginPrinting(dc.Printer());
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            dc.NewPage();
+        notice.DrawPage(dc.Painter(), page, dc.Printer().resolution());
+    }
+    dc.EndPrinting();
+}
+
+void CPPARoomLendHistory::UpdateButtons() { m_btnSave->setEnabled(m_grid->IsModified()); }
+
+void CPPARoomLendHistory::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_bColumnsSized) {
+        m_bColumnsSized = true;
+        SizeColumns();
+    }
+}
+
+void CPPARoomLendHistory::SizeColumns()
+{
+    static const int kWeights[] = {3, 5, 3, 3, 3, 2};
+    const int width = m_grid->width() - 16;
+    if (width <= 0)
+        return;
+    for (int c = 0; c < 6; ++c)
+        m_grid->SetColumnWidth(c, width * kWeights[c] / 19);
+    m_grid->Redraw();
+}

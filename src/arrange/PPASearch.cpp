@@ -1,0 +1,323 @@
+#include "PPASearch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QSlider>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+#include "DlgHelp.h"
+#include "ErrorGuard.h"
+#include "LendingSave.h"
+#include "SaveTransaction.h"
+#include "Modal.h"
+#include "TessariumApp.h"
+#include "UsageText.h"
+#include "WeekControls.h"
+
+QString WeekQuery::Key() const
+{
+    return QString::asprintf("'%d','%d','%d'", weekday, startWeek, endWeek) + QStringLiteral(",'") + jieciIds +
+           QStringLiteral("',") + QString::number(parity) + QString::asprintf(",%d,'%d'", useType, xueqi);
+}
+
+QVariantList WeekQuery::Params() const { return {weekday, startWeek, endWeek, jieciIds, parity, useType, xueqi}; }
+
+CWeekSearchGrid::CWeekSearchGrid(QWidget* parent) : CVEKGrid(parent)
+{
+    AddColumn(160, QStringLiteral("教室"), false);
+    AddColumn(80, QStringLiteral("人数"), false);
+    SetExtraCells(4);
+    SetStandardIcons();
+}
+
+void CWeekSearchGrid::OnIconClick(bool clicked)
+{
+    CVEKGrid::OnIconClick(clicked);
+    const int row = GetCurrentRow();
+    if (row < 0)
+        return;
+    SetRowState(row, std::abs(GetRowState(row) - kModified));
+    SetModifiedFlag(IsModified());
+    emit ticked();
+}
+
+
+CPPASearch::CPPASearch(QWidget* parent) : QWidget(parent), m_week(this)
+{
+    setWindowTitle(QStringLiteral("按周借教室"));
+    m_editUser = new QLineEdit(this);
+    m_editUser->setObjectName(QStringLiteral("userEdit"));
+    m_editUser->installEventFilter(this);
+    m_checkContinue = new QCheckBox(QStringLiteral("接着上次查询"), this);
+    m_comboUse = new QComboBox(this);
+    m_btnQuery = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("查询"), this);
+    m_btnLend = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("借用"), this);
+    m_btnHelp = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("帮助"), this);
+    m_busy = new QProgressBar(this);
+    m_busy->setRange(0, 0);
+    m_busy->setTextVisible(false);
+    m_busy->hide();
+    m_grid = new CWeekSearchGrid(this);
+    m_grid->setObjectName(QStringLiteral("weekSearchGrid"));
+
+    connect(m_checkContinue, &QCheckBox::clicked, this, &CPPASearch::OnContinueClicked);
+    connect(m_btnQuery, &QPushButton::clicked, this, &CPPASearch::OnQuery);
+    connect(m_btnLend, &QPushButton::clicked, this, [this] { OnLend(); });
+    connect(m_btnHelp, &QPushButton::clicked, this, &CPPASearch::OnHelp);
+    connect(m_grid, &CWeekSearchGrid::ticked, this, &CPPASearch::UpdateButtons);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(m_week.ListsLayout(), 1);
+    left->addWidget(m_week.WeeksBox());
+    left->addWidget(Captioned(QStringLiteral("使用者和用途"), m_editUser, this));
+    left->addWidget(Captioned(QStringLiteral("教室性质"), m_comboUse, this));
+    auto* boxes = new QHBoxLayout;
+    boxes->addWidget(m_week.m_checkParity);
+    boxes->addWidget(m_checkContinue);
+    left->addLayout(boxes);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnQuery);
+    buttons->addWidget(m_btnLend);
+    buttons->addWidget(m_btnHelp);
+    left->addLayout(buttons);
+    left->addWidget(m_busy);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("以下教室符合您的要求"), this));
+    right->addWidget(m_grid, 1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 3);
+    layout->addLayout(right, 2);
+    UpdateButtons();
+}
+
+void CPPASearch::OnInitDialog()
+{
+    CTessariumApp& app = App();
+    m_week.Init(app);
+    m_comboUse->clear();
+    m_comboUse->addItem(QStringLiteral("全部"), -2);
+    CVekSqlOdbc db = app.m_db;
+    db.ExecuteSql(QStringLiteral("select bzsm,bzdm from room_bz where bzdm<1000 and bzdm>-1 order by bzdm"));
+    for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
+        QString name;
+        qint32 code = 0;
+        db.GetString(1, name);
+        db.GetLong(2, code);
+        while (!name.isEmpty() && name.back().isSpace())
+            name.chop(1);
+        m_comboUse->addItem(name.isEmpty() ? QStringLiteral("普通") : name, code);
+    }
+    m_comboUse->setCurrentIndex(0);
+    m_busy->hide();
+    SizeColumns();
+}
+
+void CPPASearch::SizeColumns()
+{
+    // The grid's width less 16 split 2 : 1 between room and head count.
+    const int width = std::max(90, m_grid->width() - 16);
+    m_grid->SetColumnWidth(CWeekSearchGrid::kRoom, width * 2 / 3);
+    m_grid->SetColumnWidth(CWeekSearchGrid::kCount, width / 3);
+}
+
+void CPPASearch::OnContinueClicked()
+{
+    if (!m_checkContinue->isChecked())
+        m_queries.clear();
+    UpdateButtons();
+}
+
+bool CPPASearch::eventFilter(QObject* watched, QEvent* event)
+{
+    // Checked once the field has finished losing the focus, so that the
+    // selection made after a refusal is not cleared by the field itself.
+    if (watched == m_editUser && event->type() == QEvent::FocusOut)
+        QMetaObject::invokeMethod(this, &CPPASearch::CheckUserField, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CPPASearch::RefuseUserText()
+{
+    const QString message = CheckUserText(m_editUser->text(), false, UserTextMessage::LendByWeek);
+    if (message.isEmpty())
+        return false;
+    Modal::MessageBox(this, message);
+    m_editUser->setFocus();
+    m_editUser->setSelection(0, 1);
+    return true;
+}
+
+void CPPASearch::CheckUserField() { RefuseUserText(); }
+
+void CPPASearch::UpdateButtons() { m_btnLend->setEnabled(m_grid->IsModified() && !m_queries.isEmpty()); }
+
+void CPPASearch::OnQuery()
+{
+    Guarded(this, [this] { Query(); });
+    m_busy->hide();
+    UpdateButtons();
+}
+
+void CPPASearch::Query()
+{
+    CTessariumApp& app = App();
+    m_grid->setEnabled(true);
+    WeekQuery q;
+    q.weekday = m_week.Weekday();
+    if (q.weekday <= 0) {
+        Modal::MessageBox(this, QStringLiteral("你必须选择一个Day！"));
+        return;
+    }
+    q.startWeek = m_week.StartWeek();
+    q.endWeek = m_week.EndWeek();
+    if (q.startWeek > q.endWeek) {
+        Modal::MessageBox(this, QStringLiteral("结束周必须不小于起始周！"));
+        return;
+    }
+    QString description = DescribeWeeks(q.startWeek, q.endWeek, q.weekday);
+    q.jieciIds = m_week.CheckedIds();
+    q.jieciCount = m_week.CheckedCount();
+    if (q.jieciCount == 0) {
+        Modal::MessageBox(this, QStringLiteral("你必须选择一个节次！"));
+        return;
+    }
+    m_sJieciIds = q.jieciIds;
+    description += m_week.CheckedNames();
+    if (!m_week.ParityText().isEmpty())
+        description += QLatin1Char(' ') + m_week.ParityText();
+    q.parity = m_week.Parity();
+    q.useType = m_comboUse->currentData().toInt();
+    q.xueqi = app.m_nXueqi;
+
+    m_busy->show();
+    const bool chained = m_checkContinue->isChecked();
+    if (!chained)
+        m_queries.clear();
+    if (!m_queries.contains(q))
+        m_queries.append(q);
+
+    const QString sql = QStringLiteral("{call room_ap_search_by_week (?,?,?,?,?,?,?,? )}");
+    QVariantList params = q.Params();
+    params << q.jieciCount;
+    CVekSqlOdbc db = app.m_db;
+    if (chained) {
+        // Keep only the offered rooms that this query offers too.
+        db.ExecuteSql(sql, params);
+        QSet<QString> names;
+        for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
+            QString name;
+            db.GetString(1, name);
+            names.insert(name);
+        }
+        for (int row = m_grid->GetRowCount() - 1; row >= 0; --row)
+            if (!names.contains(m_grid->GetItemTextAt(CWeekSearchGrid::kRoom, row)))
+                m_grid->DeleteRow(row);
+    } else {
+        m_sDescriptions.clear();
+        m_grid->m_sQuery = sql;
+        m_grid->m_queryParams = params;
+        m_grid->Requery(db);
+    }
+    const QString braced = QLatin1Char('{') + description + QLatin1Char('}');
+    if (!m_sDescriptions.contains(braced))
+        m_sDescriptions += braced + QLatin1Char(',');
+
+    if (m_grid->GetRowCount() == 0)
+        Modal::MessageBox(this, QStringLiteral("不幸啊!没有合适的教室,可能是在当中有考试,你可能需要退掉一些教室或者分段借用."));
+    m_grid->Redraw();
+}
+
+QVector<GridStatement> CPPASearch::FillStatements(const QString& user) const
+{
+    QVector<GridStatement> statements;
+    for (int row = 0; row < m_grid->GetViewRowCount(); ++row) {
+        if (m_grid->GetRowState(row) != CVEKGrid::kModified)
+            continue;
+        const int roomId = m_grid->GetExtraText(CWeekSearchGrid::kRoomId, row).toInt();
+        for (const WeekQuery& q : m_queries) {
+            QVariantList params{roomId, user};
+            params += q.Params();
+            statements.append({QStringLiteral("{call room_ap_fill (?,?,?,?,?,?,?,?,?)}"), params});
+        }
+    }
+    return statements;
+}
+
+bool CPPASearch::OnLend()
+{
+    bool lent = false;
+    Guarded(this, [&] { lent = Lend(); });
+    UpdateButtons();
+    return lent;
+}
+
+bool CPPASearch::Lend()
+{
+    CTessariumApp& app = App();
+    m_sRoomList.clear();
+    const QString user = m_editUser->text();
+    if (RefuseUserText())
+        return false;
+    if (user.isEmpty() &&
+        Modal::AskYesNo(this, QStringLiteral("肯定是用空值来填充在教室安排中吗?")) != QMessageBox::Yes)
+        return false;
+
+    app.m_db.BeginTrans();
+    m_grid->BuildSaveSql();
+    for (const GridStatement& s : FillStatements(user))
+        m_grid->AddSql(s.sql, s.params);
+    for (int row = 0; row < m_grid->GetViewRowCount(); ++row)
+        if (m_grid->GetRowState(row) == CVEKGrid::kModified)
+            MergeRoomList(m_sRoomList, m_grid->GetExtraText(CWeekSearchGrid::kGroupKey, row),
+                          m_grid->GetExtraText(CWeekSearchGrid::kShortName, row),
+                          m_grid->GetItemText(CWeekSearchGrid::kRoom, row));
+
+    CVekSqlOdbc db = app.m_db;
+    // The fills and their history entries are saved together or not at all.
+    CSaveTransaction save(db);
+    if (!m_grid->Save(db, true))
+        return false;
+    const QString useTime = SemesterPrefix(app.m_nXueqi) + m_sDescriptions;
+    for (const QString& group : m_sRoomList.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        db.ExecuteSql(QStringLiteral(" {call tessarium_lend_history_update  ( 3,?,?,'',?)}"), {group, useTime, user});
+    save.Commit();
+
+    m_grid->setEnabled(false);
+    emit modified();
+    return true;
+}
+
+void CPPASearch::OnHelp()
+{
+    CDlgHelp help(QStringLiteral("按周借教室使用帮助"), HelpText(), this);
+    Modal::Exec(&help);
+}
+
+QString CPPASearch::HelpText()
+{
+    return QStringLiteral(
+        "\n当你想长期按周次借用教室时，一般在此操作，当然你也可以在主窗口一天一天选过来，但这太麻烦，而且速度慢。"
+        "使用步骤：\n1、先将“节次”，“起始周数”，“星期”、“使用者和用途”和“教室类型”等选项条件确定。"
+        "\n2、按下“查询”按钮，在右边的列表中将会列出所有符合条件的教室，选中要借用的教室(在左边的方框中打勾表示选中)。"
+        "\n3、按下“借用”按钮，系统才会借用这些教室，并将数据存入数据库，如需打印借用通知单，在“借用历史纪录”中执行，注意，"
+        "如果在退出对话框的时候如果选择了“取消”则刚才操作将被取消。"
+        "\n4、当你想连续同时借用不同Day,起始周次等时间段的教室你可以参考下例，比如你想借用1-18周星期1第1节的教室、2-18周星期2"
+        "第2节有空的教室,那你在查询1-18周星期1第1节的教室后选中“接着上次查询”，再查询2-18周星期2第2节的教室，这样在右边的列表中"
+        "列出的教室将同时满足这两次查询的条件。然后重复2、3步骤。");
+}

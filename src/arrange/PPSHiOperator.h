@@ -1,0 +1,47 @@
+#pragma once
+// CPPSHiOperator ("教室管理高级选项框"): the advanced options sheet with the
+// pages "借用历史记录", "按周借教室" and "填充".
+//
+// The pages raise the sheet's modified flag after they change the
+// database.  Closing the sheet with changes asks whether to keep them; the
+// caller commits the session's open transaction when the sheet ends with
+// OK and rolls it back otherwise.
+
+#include <QDialog>
+
+class QTabWidget;
+class CPPADlgOthers;
+class CPPARoomLendHistory;
+class CPPASearch;
+
+class CPPSHiOperator : public QDialog {
+    Q_OBJECT
+public:
+    explicit CPPSHiOperator(QWidget* parent = nullptr);
+
+    // Fills the pages from the database and activates the first one.  A
+    // database error is shown.
+    void OnInitDialog();
+
+    // Cancel and the close box: without changes the sheet ends with
+    // Cancel; with changes it asks, and Yes ends with OK, No with Cancel,
+    // Cancel keeps it open.
+    void reject() override;
+
+    int Modified() const { return m_nModified; }
+    void SetModified() { m_nModified = 1; }
+
+    QTabWidget* Tabs() const { return m_tabs; }
+    CPPADlgOthers* FillPage() const { return m_pageFill; }
+    CPPASearch* SearchPage() const { return m_pageSearch; }
+    CPPARoomLendHistory* HistoryPage() const { return m_pageHistory; }
+
+private:
+    void OnTabChanged(int index);
+
+    CPPADlgOthers* m_pageFill;
+    CPPASearch* m_pageSearch;
+    CPPARoomLendHistory* m_pageHistory;
+    QTabWidget* m_tabs;
+    int m_nModified = 0;
+};
