@@ -3,41 +3,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "PPARoomLendHistory.h"
 #include "PPSRoomExchange.h"
 #include "VekSqlOdbc.h"
 
-namespace {
-ExamHistoryView& View()
-{
-    static ExamHistoryView view;
-    return view;
-}
-}  // namespace
-
-void SetExamHistoryView(ExamHistoryView view)
-{
-    View() = std::move(view);
-}
-
-CExamHistoryPage::CExamHistoryPage(CPPSRoomExchange& sheet) : CExamPage(sheet, QStringLiteral("借用历史记录"))
+CExamHistoryPage::CExamHistoryPage(CPPSRoomExchange& sheet)
+    : CExamPage(sheet, QStringLiteral("借用历史记录")), m_pHistory(new CPPARoomLendHistory)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (View().create) {
-        m_pHistory = View().create();
-        layout->addWidget(m_pHistory);
-    }
-}
-
-CVEKGrid* CExamHistoryPage::Grid() const
-{
-    return m_pHistory && View().grid ? View().grid(m_pHistory) : nullptr;
+    layout->addWidget(m_pHistory);
 }
 
 void CExamHistoryPage::OnSetActive()
 {
-    if (m_pHistory && View().show)
-        View().show(m_pHistory, m_sheet.m_nLastHistoryId);
+    m_pHistory->SetWizardMode(m_sheet.m_nLastHistoryId);
+    m_pHistory->OnSetActive();
 }
 
 bool CExamHistoryPage::OnWizardBack()

@@ -7,6 +7,7 @@
 #include "ExamFixture.h"
 #include "ExamHistoryPage.h"
 #include "ExamScreens.h"
+#include "PPARoomLendHistory.h"
 #include "PPAExChooseRoom.h"
 #include "PPAExConflictRoom.h"
 #include "PPAExExchange.h"
@@ -144,6 +145,8 @@ static void RunToExchangePage(ExamTest& t)
 
 TEST_F(ExamTest, WholeWizardMovesTheDisplacedArrangementsAndFinishCommits)
 {
+    // An earlier entry, which the last page must leave out.
+    m_app.m_db.ExecuteSql(QStringLiteral("{call tessarium_lend_history_update (3,'一教101,','第1周星期1','第一节','数学系开会')}"));
     Open();
     RunToExchangePage(*this);
     CExchangeGrid* grid = m_sheet->ExchangePage()->Grid();
@@ -198,6 +201,11 @@ TEST_F(ExamTest, WholeWizardMovesTheDisplacedArrangementsAndFinishCommits)
     ASSERT_EQ(m_sheet->GetActiveIndex(), CPPSRoomExchange::kHistory);
     EXPECT_TRUE(m_sheet->NextButton()->isHidden());
     EXPECT_FALSE(m_sheet->FinishButton()->isHidden());
+    // The last page lists exactly the run's entries, newest first.
+    const CVEKGrid* page = m_sheet->HistoryPage()->History()->Grid();
+    ASSERT_EQ(page->GetRowCount(), 5);
+    EXPECT_EQ(page->GetItemTextAt(0, 0), QStringLiteral("一教101,102,103"));
+    EXPECT_EQ(page->GetItemTextAt(0, 4), QStringLiteral("物理系上课|一教101->二教202"));
 
     Press(m_sheet->FinishButton());
     EXPECT_EQ(m_sheet->result(), QDialog::Accepted);
@@ -243,6 +251,7 @@ TEST_F(ExamTest, BackOnTheLastPageAndCancelLeaveTheDatabaseAsBefore)
     // The exchange done again still belongs to the wizard's transaction.
     Press(m_sheet->NextButton(), {QMessageBox::Yes, QMessageBox::Yes});
     ASSERT_EQ(m_sheet->GetActiveIndex(), CPPSRoomExchange::kHistory);
+    EXPECT_EQ(m_sheet->HistoryPage()->History()->Grid()->GetRowCount(), 5);
     Press(m_sheet->CancelButton());
     EXPECT_EQ(m_sheet->result(), QDialog::Rejected);
     Close();
