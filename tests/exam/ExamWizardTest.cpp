@@ -258,6 +258,59 @@ TEST_F(ExamTest, BackOnTheLastPageAndCancelLeaveTheDatabaseAsBefore)
     EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(ExamTest, AFailedExchangeWritesNothingAndCanBeRepeated)
+{
+    Open();
+    RunToExchangePage(*this);
+    // 二教201 is taken in period 2 after the proposal was made.
+    m_app.m_db.ExecuteSql(QStringLiteral(
+        "update room_ap set ap_user = '校庆彩排' where ap_roomid = 21 and ap_dateid = 32 and ap_jiecidm = 2"));
+    const QStringList before = Snapshot();
+
+    // The suspensions of 一教101 go through before the move of 一教102
+    // fails; they are undone with it.
+    const QStringList shown = Press(m_sheet->NextButton(), {QMessageBox::Yes, QMessageBox::Yes});
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[2].contains(QStringLiteral("二教201"))) << shown[2].toStdString();
+    EXPECT_EQ(m_sheet->GetActiveIndex(), CPPSRoomExchange::kExchange);
+    EXPECT_EQ(Snapshot(), before);
+
+    // Once the room is free again the exchange is written exactly once.
+    m_app.m_db.ExecuteSql(QStringLiteral(
+        "update room_ap set ap_user = '' where ap_roomid = 21 and ap_dateid = 32 and ap_jiecidm = 2"));
+    const int history = History().size();
+    Press(m_sheet->NextButton(), {QMessageBox::Yes, QMessageBox::Yes});
+    ASSERT_EQ(m_sheet->GetActiveIndex(), CPPSRoomExchange::kHistory);
+    QStringList lenders;
+    for (const QString& entry : History().mid(history))
+        lenders << entry.section(QLatin1Char('|'), 0, 0) + QLatin1Char('/') + entry.section(QLatin1Char('|'), -1);
+    EXPECT_EQ(lenders, (QStringList{QStringLiteral("物理系上课/停课"), QStringLiteral("化学系上课/停课"),
+                                    QStringLiteral("数学系上课/调课"), QStringLiteral("英语系上课/停课"),
+                                    QStringLiteral("一教101,102,103/高数期中考试")}));
+    Press(m_sheet->CancelButton());
+    Close();
+}
+
+TEST(ExchangeGridText, ArrangementAndTargetNameOfACell)
+{
+    struct Case {
+        const char* cell;
+        const char* arrangement;
+        const char* target;
+    } cases[] = {
+        {"数学系上课|->二教201|100", "数学系上课", "二教201"},
+        // Without "|" after the name the rest of the text is the name.
+        {"数学系上课|->二教201", "数学系上课", "二教201"},
+        {"数学系上课", "数学系上课", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        const QString cell = QString::fromUtf8(c.cell);
+        EXPECT_EQ(CExchangeGrid::Arrangement(cell), QString::fromUtf8(c.arrangement)) << c.cell;
+        EXPECT_EQ(CExchangeGrid::TargetName(cell), QString::fromUtf8(c.target)) << c.cell;
+    }
+}
+
 TEST_F(ExamTest, WithoutConflictFinishOnTheRoomsPageFillsTheExam)
 {
     Open();

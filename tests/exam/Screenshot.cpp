@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "DBException.h"
@@ -67,6 +68,13 @@ int main(int argc, char* argv[])
         CPPAExChooseRoom* rooms = sheet.ChooseRoomPage();
         rooms->BuildingList()->setCurrentIndex(rooms->BuildingList()->findText(QStringLiteral("一教")));
         rooms->MarkBuilding(true);
+        // Show the marked rooms.
+        CExamRoomGrid* roomGrid = rooms->Grid();
+        for (int row = 0; row < roomGrid->GetViewRowCount(); ++row)
+            if (roomGrid->GetRowState(row) == 2) {
+                roomGrid->ScrollToRow(std::max(0, row - 2));
+                break;
+            }
         Screenshot::Settle();
         ok &= Screenshot::Save(&sheet, folder, QStringLiteral("exam-2-rooms"));
 
