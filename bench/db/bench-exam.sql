@@ -32,7 +32,7 @@ select pg_temp.bench('exchange of 100 displaced arrangements (whole wizard run)'
     with displaced as (
         select c.roomname, c.ap_user, 1 + (c.ord - 1) %% 2 as period,
                row_number() over (partition by 1 + (c.ord - 1) %% 2 order by c.ord) as n
-          from ex_room_conflict('%1$s', '1,2', 3, 5, 0) with ordinality c
+          from ex_room_conflict('%1$s', '1,2', 3, 5, 0) with ordinality c(roomname, zws, id, ap_user, ord)
          where c.ap_user <> ''
          order by c.ord
          limit 100
@@ -55,6 +55,8 @@ select pg_temp.bench('exchange of 100 displaced arrangements (whole wizard run)'
              group by b.louname) g$$, :'exam100', :'exam_targets'), 3, 2000);
 
 \o
+select count(*) filter (where ap_user <> '')::integer as "arrangements in the exam rooms (the exchange takes 100)"
+  from ex_room_conflict(:'exam100', '1,2', 3, 5, 0);
 select label as measure, round(ms, 1) as ms, target_ms as "target ms",
        case when ms <= target_ms then 'ok' else 'TOO SLOW' end as verdict
   from bench_result where pos >= (select pos from bench_exam_first) order by pos;

@@ -50,19 +50,20 @@ void CPPAExChooseRoom::OnSetActive()
 
 void CPPAExChooseRoom::Load()
 {
-    // Width weights 3, 1, 1, 2, 2 of a ninth of the grid's area.
-    const int unit = std::max(30, (std::max(m_pGrid->width(), 560) - 18) / 9);
-    m_pGrid->AddColumn(3 * unit, QStringLiteral("教室"), false);
-    m_pGrid->AddColumn(unit, QStringLiteral("座位数"), false);
-    m_pGrid->AddColumn(unit, QStringLiteral("考试数"), false);
-    m_pGrid->AddColumn(2 * unit, QStringLiteral("使用性质"), false);
-    m_pGrid->AddColumn(2 * unit, QStringLiteral("受限状态"), false);
-    m_pGrid->SetExtraCells(4);
-    m_pGrid->m_sQuery = QString::asprintf(
-        "select roomname,zws,zkrs,use_sm ,limit_sm,id,building,louname,room  from view_tessarium where "
-        "room_xueqi=%d order by roomname",
-        m_sheet.State().m_nXueqi);
-    m_bLoaded = true;
+    if (m_pGrid->GetColumnCount() == 0) {
+        // Width weights 3, 1, 1, 2, 2 of a ninth of the grid's area.
+        const int unit = std::max(30, (std::max(m_pGrid->width(), 560) - 18) / 9);
+        m_pGrid->AddColumn(3 * unit, QStringLiteral("教室"), false);
+        m_pGrid->AddColumn(unit, QStringLiteral("座位数"), false);
+        m_pGrid->AddColumn(unit, QStringLiteral("考试数"), false);
+        m_pGrid->AddColumn(2 * unit, QStringLiteral("使用性质"), false);
+        m_pGrid->AddColumn(2 * unit, QStringLiteral("受限状态"), false);
+        m_pGrid->SetExtraCells(4);
+        m_pGrid->m_sQuery = QString::asprintf(
+            "select roomname,zws,zkrs,use_sm ,limit_sm,id,building,louname,room  from view_tessarium where "
+            "room_xueqi=%d order by roomname",
+            m_sheet.State().m_nXueqi);
+    }
     CVekSqlOdbc db = m_sheet.Db();
     m_pGrid->Requery(db);
 
@@ -74,6 +75,7 @@ void CPPAExChooseRoom::Load()
         m_pBuilding->addItem(name);
     }
     m_pBuilding->setCurrentIndex(-1);
+    m_bLoaded = true;
 }
 
 void CPPAExChooseRoom::MarkBuilding(bool mark)
