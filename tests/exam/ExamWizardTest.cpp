@@ -1,6 +1,7 @@
 // The exam room exchange wizard against the test server: the checks of the
-// exam time page, the whole run with a moved, a suspended and an unmarked
-// arrangement, Back on the last page, and the path without conflicts.
+// exam time page, the whole run with moved, suspended and unmarked
+// arrangements, Back on the last page, a failed exchange, the path without
+// conflicts, and the command that opens the wizard.
 
 #include <QListWidget>
 
@@ -27,7 +28,7 @@ struct TimeCase {
     QString message;
 };
 
-// The four rows of one exchange grid row as "room|seats|cells...|extras...".
+// All cells of a grid row, extra cells included, joined by "|".
 QString RowText(const CVEKGrid* grid, int row)
 {
     QStringList cells;
