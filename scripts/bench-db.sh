@@ -31,8 +31,14 @@ run() {
     pg_psql "$dir" "$db" -o /dev/null -v buildings="$buildings" -v per_building=40 \
         -f "$top/bench/db/generate.sql"
     echo "   generated in $((SECONDS - t0)) s; timing (load average: $(cut -d' ' -f1-3 /proc/loadavg)) ..."
-    pg_psql "$dir" "$db" -f "$top/bench/db/bench.sql"
+    pg_psql "$dir" "$db" -f "$top/bench/db/bench.sql" -f "$top/bench/db/bench-exam.sql"
     pg_psql "$dir" "$db" -At -F '|' -c "select pos, label, ms from bench_result order by pos" >"$tmp/result_$buildings"
+    # The exam wizard's steps through the program's own code (when built).
+    local exam_bench=${TESSARIUM_BUILD_DIR:-$top/build}/bench/bench_exam
+    if [ -x "$exam_bench" ]; then
+        echo "   exam wizard through the program (load average: $(cut -d' ' -f1-3 /proc/loadavg)):"
+        TESSARIUM_PGDATA=$dir TESSARIUM_SA_PASSWORD=$PGPASSWORD QT_QPA_PLATFORM=offscreen "$exam_bench" "$db"
+    fi
     echo "   load average afterwards: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine skews the figures)"
     pg_psql "$dir" postgres -o /dev/null -c "drop database $db"
 }

@@ -1,0 +1,58 @@
+#include "PPAExExchange.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ExamGrids.h"
+#include "Modal.h"
+#include "PPATestTime.h"
+#include "PPSRoomExchange.h"
+#include "SaveTransaction.h"
+#include "TessariumApp.h"
+#include "VekSqlOdbc.h"
+
+CPPAExExchange::CPPAExExchange(CPPSRoomExchange& sheet)
+    : CExamPage(sheet, QStringLiteral("与考试时间有冲突的教室安排的初步调整")), m_pGrid(new CExchangeGrid)
+{
+    // Row marks from the shared image list: state 0 image 4, states 1 to 3
+    // images 1 to 3.
+    if (HasApp() && App().m_imageList.size() > 4) {
+        const QList<QIcon>& images = App().m_imageList;
+        m_pGrid->SetIcons(images[4], images[1], images[2], images[3]);
+    } else {
+        m_pGrid->SetStandardIcons();
+    }
+    m_pGrid->SetFixedColumn(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pGrid);
+}
+
+int CPPAExExchange::OnWizardNext()
+{
+    const int n = m_sheet.TestTimePage()->m_nChosenJieci;
+    for (int row = 0; row < m_pGrid->GetRowCount(); ++row)
+        for (int b = 1; b <= n; ++b)
+            if (m_pGrid->GetExtraTextAt(b, row) == QLatin1String("0") &&
+                Modal::MessageBox(this,
+                                  QStringLiteral("您有一些教室未做调换。\n如果要忽略它，按'是'；如果要修正它，按'否'"),
+                                  Modal::Buttons::YesNo, Modal::Icon::Question, QMessageBox::NoButton,
+                                  QStringLiteral("教室调整")) != QMessageBox::Yes)
+                return -1;
+
+    CVekSqlOdbc& db = m_sheet.Db();
+    db.ExecuteSql(QStringLiteral(" select coalesce(max(lhid),0) from tessarium_lend_history "));
+    qint32 last = 0;
+    if (db.Fetch() == SQL_SUCCESS)
+        db.GetLong(1, last);
+    m_sheet.m_nLastHistoryId = last;
+
+    // All or nothing: a failure part way leaves nothing behind that a
+    // second Next would write twice.
+    CSaveTransaction exchange(db);
+    m_sheet.Exchange();
+    exchange.Commit();
+
+    m_sheet.NextButton()->hide();
+    m_sheet.FinishButton()->show();
+    return CPPSRoomExchange::kHistory;
+}
