@@ -75,10 +75,14 @@ TEST_F(ImportTest, MenuCommandOpensTheDialog)
     app.m_db = m_database.Db();
     RegisterImportScreens();
     EXPECT_EQ(ScreenRouter::Caption(Cmd::ImportTimetable), QStringLiteral("导入课表…"));
-    Modal::Script script;
+    bool opened = false;
+    Modal::Script script([&](const Modal::Event& e, QString&) {
+        opened = dynamic_cast<CDlgImportTimetable*>(e.dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
     EXPECT_EQ(ScreenRouter::Open(Cmd::ImportTimetable, ScreenRequest{}), QDialog::Rejected);
-    ASSERT_EQ(script.events.size(), 1u);
-    EXPECT_NE(dynamic_cast<CDlgImportTimetable*>(script.events[0].dialog), nullptr);
+    EXPECT_EQ(script.events.size(), 1u);
+    EXPECT_TRUE(opened);
 }
 
 }  // namespace
