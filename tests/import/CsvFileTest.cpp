@@ -1,5 +1,8 @@
 // Reading timetable files: encodings and separators as a table of small
 // fixture files, and the files that cannot be imported at all.
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include "CsvFile.h"
@@ -78,6 +81,20 @@ TEST(CsvText, MissingCellsAndBlankLines)
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1], (QStringList{"1", "2"}));
     EXPECT_EQ(rows[2], (QStringList{"3", "", "x,y"}));
+}
+
+// A file far larger than any term's timetable is refused before it is read.
+TEST(CsvText, HugeFileIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("big.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(200LL * 1024 * 1024));  // sparse: nothing is written
+    file.close();
+    CsvTable table;
+    QString error;
+    EXPECT_FALSE(ReadCsvFile(file.fileName(), table, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("文件太大(200 MB)"))) << error.toStdString();
 }
 
 TEST(CsvText, LineRoundTrip)
