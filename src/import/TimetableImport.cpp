@@ -261,16 +261,20 @@ bool CTimetablePreview::Build(const CsvTable& table, const CColumnMap& columns, 
 void CTimetablePreview::CheckDatabase(CVekSqlOdbc& db)
 {
     // Only the cells in use by another text come back, counted per row.
+    // The cells of each row are looked up under its room (the leading
+    // column of the timetable's key), so the statement reads only the
+    // cells the file names, however full the semester is.
     const QString sql = QStringLiteral(
         "select t.i, count(*)::integer, "
         "coalesce(min(case when a.ap_user <> '禁用' then a.ap_user end), '')::varchar(255), "
         "sum(case when a.ap_user = '禁用' then 1 else 0 end)::integer "
         "from unnest(?::integer[], ?::integer[], ?::integer[], ?::varchar[], ?::varchar[], ?::varchar[]) "
         "as t(i, r, d, w, j, u) "
-        "cross join lateral unnest(string_to_array(t.w, ',')::integer[]) as wk(n) "
-        "cross join lateral unnest(string_to_array(t.j, ',')::integer[]) as jc(n) "
-        "join room_ap a on a.ap_roomid = t.r and a.ap_dateid = wk.n * 10 + t.d and a.ap_jiecidm = jc.n "
-        "where a.ap_user <> '' and a.ap_user <> t.u "
+        "cross join lateral (select x.ap_user from room_ap x "
+        "where x.ap_roomid = t.r "
+        "and x.ap_dateid = any (array(select wk * 10 + t.d from unnest(string_to_array(t.w, ',')::integer[]) as wk)) "
+        "and x.ap_jiecidm = any (string_to_array(t.j, ',')::integer[]) "
+        "and x.ap_user <> '' and x.ap_user <> t.u) as a "
         "group by t.i");
     QVector<int> pending;
     for (int i = 0; i < m_rows.size(); ++i)

@@ -57,6 +57,25 @@ TEST_F(ImportTest, DialogCancelWritesNothing)
     EXPECT_EQ(Count("select count(*)::integer from room_ap where ap_user = '物理系'"), 36);
 }
 
+// Changed columns take effect only through a new preview.
+TEST_F(ImportTest, DialogChangedColumnsNeedANewPreview)
+{
+    CDlgImportTimetable dlg(m_database.Db(), 0);
+    ASSERT_TRUE(dlg.OpenFile(WriteFile(QStringLiteral("课表.csv"), EveryStatusFile())));
+    CColumnMap map = dlg.Columns();
+    EXPECT_EQ(map.user, (QVector<int>{0, 1}));
+    map.user = {1};
+    dlg.SetColumns(map);
+    EXPECT_FALSE(dlg.ImportButton()->isEnabled());
+    Modal::Script script;
+    EXPECT_EQ(dlg.Import().written, 0);
+    EXPECT_TRUE(script.Messages().isEmpty());
+    ASSERT_TRUE(dlg.Preview());
+    EXPECT_TRUE(dlg.ImportButton()->isEnabled());
+    EXPECT_EQ(dlg.PreviewData().Rows()[0].user, QStringLiteral("数学2301"));
+    EXPECT_EQ(RememberedColumns(dlg.PreviewData().Table().header).user, (QVector<int>{1}));
+}
+
 TEST_F(ImportTest, DialogRefusesAFileAsAWhole)
 {
     CDlgImportTimetable dlg(m_database.Db(), 0);

@@ -239,6 +239,14 @@ CDlgImportTimetable::CDlgImportTimetable(CVekSqlOdbc& db, int xueqi, QWidget* pa
     });
     connect(m_pFilter, &QComboBox::currentIndexChanged, this, [this](int i) { SetStatusFilter(i); });
     connect(m_pImport, &QPushButton::clicked, this, [this] { Import(); });
+    // Changed columns need a new preview before anything is imported.
+    auto outdated = [this] {
+        m_bPreviewed = false;
+        m_pImport->setEnabled(false);
+    };
+    for (QComboBox* box : {m_pRoom, m_pTime, m_pWeekday, m_pPeriods, m_pWeeks})
+        connect(box, &QComboBox::currentIndexChanged, this, outdated);
+    connect(m_pUser, &QListWidget::itemChanged, this, outdated);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
