@@ -169,7 +169,10 @@ CDlgImportTimetable::CDlgImportTimetable(CVekSqlOdbc& db, int xueqi, QWidget* pa
     timeRow->addWidget(new QLabel(QStringLiteral("周次")));
     timeRow->addWidget(m_pWeeks);
     timeRow->addStretch(1);
-    grid->addRow(QStringLiteral("教室"), m_pRoom);
+    auto* roomRow = new QHBoxLayout;
+    roomRow->addWidget(m_pRoom);
+    roomRow->addStretch(1);
+    grid->addRow(QStringLiteral("教室"), roomRow);
     grid->addRow(QStringLiteral("上课时间"), timeRow);
     grid->addRow(QStringLiteral("使用者和用途"), m_pUser);
     columns->setLayout(grid);
