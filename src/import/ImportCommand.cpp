@@ -1,6 +1,7 @@
 #include "ImportCommand.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTextStream>
@@ -81,6 +82,8 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     const QString path = parser.positionalArguments().first();
 
+    QElapsedTimer clock;
+    clock.start();
     CsvTable table;
     QString error;
     if (!ReadCsvFile(path, table, error)) {
@@ -120,11 +123,13 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
                    .arg(preview.Count(ImportStatus::Conflict))
                    .arg(preview.Count(ImportStatus::Duplicate))
                    .arg(preview.Count(ImportStatus::Error));
+        const qint64 previewMs = clock.elapsed();
         ImportOptions options;
         options.overwrite = parser.isSet(overwrite);
         options.dryRun = parser.isSet(dryRun);
         options.fileName = path;
         const ImportResult result = RunImport(db, campus, preview, options);
+        const qint64 importMs = clock.elapsed() - previewMs;
         db.Disconnect();
         QString rejected;
         if (result.Rejected() > 0) {
@@ -139,6 +144,9 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             out << ImportReport(result, {}) << "\n";
         if (!rejected.isEmpty())
             out << QStringLiteral("未导入的行及原因已保存到：%1\n").arg(rejected);
+        out << QStringLiteral("用时：读取和预览%1秒，写入%2秒\n")
+                   .arg(previewMs / 1000.0, 0, 'f', 1)
+                   .arg(importMs / 1000.0, 0, 'f', 1);
         return result.Rejected() > 0 ? kRowsRejected : kAllWritten;
     } catch (const CDBException& e) {
         err << QStringLiteral("数据库错误，没有写入任何数据：%1\n").arg(e.m_strError);
