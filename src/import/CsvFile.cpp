@@ -164,13 +164,33 @@ bool ReadCsvBytes(const QByteArray& bytes, CsvTable& table, QString& error)
     QString text;
     if (!DecodeCsvBytes(bytes, text, table.encoding, error))
         return false;
-    const int firstEnd = text.indexOf(QLatin1Char('\n'));
-    table.separator = DetectSeparator(firstEnd < 0 ? text : text.left(firstEnd));
+    // The separator is the one the first line with any candidate uses (a
+    // title line above the header may have none).
+    table.separator = QLatin1Char(',');
+    for (const QString& line : QStringView(text).left(64 * 1024).toString().split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1Char(',')) || line.contains(QLatin1Char(';')) || line.contains(QLatin1Char('\t'))) {
+            table.separator = DetectSeparator(line);
+            break;
+        }
+    }
     QVector<int> lines;
     QVector<QStringList> records = ParseCsvText(text, table.separator, &lines);
     if (records.isEmpty()) {
         error = QStringLiteral("文件是空的");
         return false;
+    }
+    // Title lines above the header ("2026-2027学年第一学期课表", a merged
+    // cell saved as one field) are skipped: the header is the first record
+    // with more than one field filled.
+    auto filled = [](const QStringList& record) {
+        int n = 0;
+        for (const QString& f : record)
+            n += f.trimmed().isEmpty() ? 0 : 1;
+        return n;
+    };
+    while (records.size() > 1 && filled(records.first()) < 2) {
+        records.removeFirst();
+        lines.removeFirst();
     }
     table.header = records.takeFirst();
     for (QString& h : table.header)

@@ -27,6 +27,7 @@ const FileCase kFiles[] = {
     {"gbk_tab.csv", "GB18030", '\t', 2, "英语2302", nullptr},
     {"gb18030_comma.csv", "GB18030", ',', 2, "英语㐀班", nullptr},
     {"quoted_multiline.csv", "UTF-8", ',', 2, "英语2302", nullptr},
+    {"title_line_semicolon.csv", "GB18030", ';', 2, "英语2302", nullptr},
     {"utf16.csv", nullptr, 0, 0, nullptr, "不是UTF-8或GB18030"},
     {"latin1.csv", nullptr, 0, 0, nullptr, "编码无法识别"},
     {"empty.csv", nullptr, 0, 0, nullptr, "文件是空的"},
