@@ -8,7 +8,8 @@
 #   2. the import itself into that semester (one transaction);
 #   3. preview only into this semester, whose timetable is 60% full, so
 #      most meetings come out as conflicts.
-# Each step reports wall time and peak memory of the command.
+# Each step reports wall time and peak memory of the command; the command's
+# own last line splits its time into reading and preview, and writing.
 #
 # Usage: scripts/bench-import.sh [meetings]     (default 20000)
 set -euo pipefail
