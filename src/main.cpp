@@ -3,6 +3,7 @@
 #include "ArrangeScreens.h"
 #include "DBException.h"
 #include "ExamScreens.h"
+#include "ImportScreens.h"
 #include "SummaryScreens.h"
 #include "GuardedApplication.h"
 #include "MainFrame.h"
@@ -36,6 +37,7 @@ int main(int argc, char* argv[])
     RegisterSummaryScreens();
     RegisterExamScreens();
     RegisterAdminScreens();
+    RegisterImportScreens();
     app.m_createMainWindow = CreateMainWindow;
     if (!app.InitInstance())
         return 0;

@@ -33,6 +33,7 @@ enum class Cmd {
     CancelLend,
     ShowRoom,
     ReturnRoom,
+    ImportTimetable,
 };
 
 class CFrameView {

@@ -147,6 +147,7 @@ void CMainFrame::CreateMenus()
     AddMenuItem(work, QStringLiteral("显示教室汇总情况"), Cmd::Summary);
     AddMenuItem(work, QStringLiteral("考试调换教室"), Cmd::ExamExchange);
     AddMenuItem(work, QStringLiteral("数据转换"), Cmd::DataTransfer);
+    AddMenuItem(work, QStringLiteral("导入课表…"), Cmd::ImportTimetable);
     AddMenuItem(work, QStringLiteral("教室和节次配置"), Cmd::RoomConfig);
     AddMenuItem(work, QStringLiteral("系统设置"), Cmd::SystemSettings);
 

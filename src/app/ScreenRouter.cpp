@@ -56,6 +56,8 @@ QString Caption(Cmd cmd)
         return QStringLiteral("系统设置");
     case Cmd::ShowRoom:
         return QStringLiteral("显示此教室安排");
+    case Cmd::ImportTimetable:
+        return QStringLiteral("导入课表…");
     default:
         return QString();
     }

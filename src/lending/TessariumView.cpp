@@ -246,6 +246,7 @@ void CTessariumView::OnCommand(Cmd cmd)
     case Cmd::DataTransfer:
     case Cmd::RoomConfig:
     case Cmd::SystemSettings:
+    case Cmd::ImportTimetable:
         OpenScreen(cmd);
         break;
     default:

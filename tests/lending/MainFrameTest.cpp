@@ -31,7 +31,7 @@ TEST(MainFrame, MenusToolbarAndBars)
               (QStringList{"保存(&S)\tCtrl+S", "-", "打印(&P)...\tCtrl+P", "打印预览(&V)", "打印设置(&R)...", "-", "退出(&X)"}));
     EXPECT_EQ(Texts(menus[1]->menu()->actions()),
               (QStringList{"查询(&Q)\tCtrl+Q", "清除(&Q)\tCtrl+T", "高级选项", "显示教室汇总情况", "考试调换教室", "数据转换",
-                           "教室和节次配置", "系统设置"}));
+                           "导入课表…", "教室和节次配置", "系统设置"}));
     EXPECT_EQ(Texts(menus[2]->menu()->actions()), (QStringList{"工具栏(&T)", "状态栏(&S)", "选择学期"}));
     EXPECT_EQ(menus[3]->menu()->actions().size(), 1);
 

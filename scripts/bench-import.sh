@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Timetable import benchmark (not a test): 20,000 meetings, a large
+# university's term, against the 800-room campus of the database benchmark
+# (bench/db/generate.sql) in a throw-away PostgreSQL server.
+#
+#   1. preview only (--dry-run) into the next semester, emptied first, as a
+#      new term is: reading, checking, conflict query;
+#   2. the import itself into that semester (one transaction);
+#   3. preview only into this semester, whose timetable is 60% full, so
+#      most meetings come out as conflicts.
+# Each step reports wall time and peak memory of the command; the command's
+# own last line splits its time into reading and preview, and writing.
+#
+# Usage: scripts/bench-import.sh [meetings]     (default 20000)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+meetings=${1:-20000}
+case $meetings in *[!0-9]* | "") echo "meetings must be a number" >&2; exit 2 ;; esac
+build=${TESSARIUM_BUILD_DIR:-$top/build}
+. "$top/scripts/pgserver.sh"
+
+"$top/scripts/build.sh" --target tessarium-import >/dev/null
+trap pg_scratch_stop EXIT
+pg_scratch_start bench-import
+tmp=$SCRATCH_TMP
+dir=$SCRATCH_DIR
+export PGPASSWORD=$SCRATCH_PASSWORD
+pg_psql "$dir" postgres -o /dev/null -c "create database bench_import"
+(cd "$top/sql" && pg_psql "$dir" bench_import -o /dev/null -f load.sql)
+echo "== generating the 800-room campus ..."
+t0=$SECONDS
+pg_psql "$dir" bench_import -o /dev/null -v buildings=20 -v per_building=40 -f "$top/bench/db/generate.sql"
+# The next semester starts empty, as a new term does (closed slots of the
+# restricted rooms stay closed).
+pg_psql "$dir" bench_import -o /dev/null -c "
+  update room_ap a set ap_user = '' from room_xueqi x
+   where x.id = a.ap_roomid and x.room_xueqi = 1 and a.ap_user not in ('', '禁用')" -c "vacuum analyze room_ap"
+echo "   generated in $((SECONDS - t0)) s"
+
+# The file: distinct (room, weekday, double period) slots, Monday to
+# Friday, in the academic-affairs form, weeks of four kinds.
+file=$tmp/课表.csv
+pg_psql "$dir" bench_import -At -F ',' -o "$file.body" -c "
+  select '课程' || s.k, '教学班' || (s.k % 997), v.roomname,
+         '\"星期' || (array['一','二','三','四','五'])[s.d] || '第' || (2 * s.p - 1) || '-' || (2 * s.p) || '节{'
+         || (array['第1-16周','1-15周(单)','2-16周|双周','1-8周'])[1 + s.k % 4] || '}\"'
+    from (select row_number() over (order by hashint4(r.id * 100 + d * 10 + p)) as k, r.id, d, p
+            from room_xueqi r, generate_series(1, 5) d, generate_series(1, 6) p
+           where r.room_xueqi = 1) s
+    join view_tessarium v on v.id = s.id
+   where s.k <= $meetings
+   order by s.k"
+{ echo '课程名称,教学班,上课地点,上课时间'; cat "$file.body"; } >"$file"
+echo "   file: $(wc -l <"$file") lines, $(du -k "$file" | cut -f1) KB"
+
+export TESSARIUM_PGDATA=$dir TESSARIUM_PASSWORD=$SCRATCH_PASSWORD XDG_CONFIG_HOME=$tmp/config
+run() {
+    local label=$1
+    shift
+    local status=0
+    /usr/bin/time -f '%e %M' -o "$tmp/time" "$build/tessarium-import" "$file" --server '(local)' \
+        --database bench_import "$@" >"$tmp/out" 2>&1 || status=$?
+    # The last line holds the figures (a failing command adds a line before).
+    read -r secs kb < <(tail -n 1 "$tmp/time")
+    printf '== %-44s %6.2f s  %5d MB  exit %d  (load average %s)\n' "$label" "$secs" $((kb / 1024)) "$status" \
+        "$(cut -d' ' -f1-3 /proc/loadavg)"
+    sed 's/^/   /' "$tmp/out"
+}
+run "preview, empty next semester (--dry-run)" --semester 1 --dry-run
+run "import into the next semester" --semester 1
+pg_psql "$dir" bench_import -At -c "select '   cells written: ' || count(*) from room_ap a join room_xueqi x on x.id = a.ap_roomid
+                                    where x.room_xueqi = 1 and a.ap_user like '课程%'"
+run "preview, this semester 60% full (--dry-run)" --semester 0 --dry-run

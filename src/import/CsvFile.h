@@ -1,0 +1,46 @@
+#pragma once
+// Reading the CSV files that spreadsheet programs save: UTF-8 with or
+// without byte-order mark, or GB18030/GBK (the default of spreadsheet
+// programs on Chinese systems), told apart by the content; fields separated
+// by commas, semicolons or tabs (the separator that the header line uses
+// most); quoted fields may hold separators, doubled quotes and line breaks.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Files above this size are refused before they are read: a term's
+// timetable of a large university is a few megabytes.
+inline constexpr qint64 kMaxCsvBytes = 64 * 1024 * 1024;
+
+struct CsvTable {
+    QString encoding;  // "UTF-8" or "GB18030"
+    QChar separator;
+    QStringList header;
+    QVector<QStringList> rows;
+    // Line number in the file of the first line of each row (header is 1).
+    QVector<int> lines;
+};
+
+// The text of a file's bytes: UTF-8 (a byte-order mark is dropped) when the
+// bytes are valid UTF-8, else GB18030 when they decode as that.  False with
+// `error` set when they are neither (UTF-16 files, binary files).
+bool DecodeCsvBytes(const QByteArray& bytes, QString& text, QString& encoding, QString& error);
+
+// The separator a header line uses most, outside quotes: ',', ';' or '\t'.
+QChar DetectSeparator(const QString& firstLine);
+
+// Splits CSV text into records of fields.  `lines` receives the line number
+// of each record's first line.  Records that hold only empty fields are
+// dropped.
+QVector<QStringList> ParseCsvText(const QString& text, QChar separator, QVector<int>* lines = nullptr);
+
+// Reads a file into `table`: size check, decoding, separator, header and
+// rows.  False with `error` set when the file cannot be used at all (cannot
+// be opened, too large, empty, unknown encoding, only a header line).
+bool ReadCsvFile(const QString& path, CsvTable& table, QString& error);
+bool ReadCsvBytes(const QByteArray& bytes, CsvTable& table, QString& error);
+
+// One CSV line of fields, quoted where needed, without line end.
+QString CsvLine(const QStringList& fields, QChar separator = QLatin1Char(','));

@@ -1,0 +1,15 @@
+#include "ImportScreens.h"
+
+#include "DlgImportTimetable.h"
+#include "Modal.h"
+#include "ScreenRouter.h"
+#include "TessariumApp.h"
+
+void RegisterImportScreens()
+{
+    // The import owns its transaction: the view opens none around it.
+    ScreenRouter::Register(Cmd::ImportTimetable, [](const ScreenRequest& request) {
+        CDlgImportTimetable dlg(App().m_db, App().m_nXueqi, request.parent);
+        return Modal::Exec(&dlg);
+    });
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The timetable import without widgets, shared by the import dialog and
+// the command tessarium-import:
+//
+//   CImportCampus campus;  campus.Load(db, xueqi);        // rooms, periods, weeks
+//   CTimetablePreview preview;
+//   preview.Build(table, columns, campus);                 // one row per meeting
+//   preview.CheckDatabase(db);                     // conflicts
+//   ImportResult r = RunImport(db, campus, preview, options, progress);
+//
+// Nothing is written before RunImport, which writes the ready rows (and the
+// conflicts, when told to overwrite them) through room_ap_fill in one
+// transaction, with one lending-history entry for the whole import.
+//
+// Threading: user-interface thread (or the command's only thread); the
+// session is used only while a call runs.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+#include "ColumnMap.h"
+#include "CsvFile.h"
+#include "TimeText.h"
+
+class CVekSqlOdbc;
+
+// "本学期", "下学期", "假期" for semester 0, 1, 2.
+QString SemesterCaption(int xueqi);
+
+// The rooms, periods and week count of the semester that receives the
+// import.
+struct CImportCampus {
+    struct Room {
+        int id = 0;  // per-semester id
+        QString name;
+        int limit = 1000;
+    };
+    int xueqi = 0;
+    int weekCount = 0;
+    PeriodList periods;
+    // RoomKey(name) -> room.
+    QHash<QString, Room> rooms;
+
+    // Loads everything from the database.  Raises CDBException.
+    void Load(CVekSqlOdbc& db, int semester);
+    // The room a file names, or nullptr.
+    const Room* FindRoom(const QString& text) const;
+    // Period names of ids, joined by ",".
+    QString PeriodNames(const QVector<int>& ids) const;
+};
+
+enum class ImportStatus { Ready = 0, Conflict, Duplicate, Error };
+// "可导入", "冲突", "重复", "错误".
+QString StatusCaption(ImportStatus status);
+
+// One meeting of the file: where, when, who, and whether it can be written.
+struct ImportRow {
+    int record = -1;  // index of the CSV row it comes from
+    int line = 0;     // line number in the file
+    QString roomText;
+    int roomId = 0;   // per-semester id, 0 when unknown
+    QString roomName;
+    QString timeText;
+    int weekday = 0;
+    QVector<int> periodIds;
+    QVector<int> weeks;
+    QString user;
+    ImportStatus status = ImportStatus::Ready;
+    QString reason;
+};
+
+class CTimetablePreview {
+public:
+    // Reads the rows of `table` under `columns` against the campus: every
+    // meeting becomes a row, ready or an error with its reason; meetings
+    // that claim a cell an earlier row of the file claims become
+    // duplicates.  False with `FileError()` set when the file as a whole
+    // cannot be imported (the map lacks columns).
+    bool Build(const CsvTable& table, const CColumnMap& columns, const CImportCampus& campus);
+    // Marks the ready rows whose cells the timetable already gives another
+    // user text (or that are closed slots of a restricted room) as
+    // conflicts, naming the text.  Raises CDBException.
+    void CheckDatabase(CVekSqlOdbc& db);
+
+    const QVector<ImportRow>& Rows() const { return m_rows; }
+    QVector<ImportRow>& Rows() { return m_rows; }
+    const CsvTable& Table() const { return m_table; }
+    const QString& FileError() const { return m_sFileError; }
+    int Count(ImportStatus status) const;
+
+private:
+    CsvTable m_table;
+    QVector<ImportRow> m_rows;
+    QString m_sFileError;
+};
+
+struct ImportOptions {
+    bool overwrite = false;  // write the conflicts over the timetable too
+    bool dryRun = false;     // check everything, write nothing
+    QString fileName;        // recorded in the lending history
+};
+
+struct ImportResult {
+    int written = 0;         // rows (meetings) written
+    int overwritten = 0;     // of them, conflicts written over the timetable
+    int skipped = 0;         // conflicts left alone
+    int duplicates = 0;
+    int errors = 0;
+    bool cancelled = false;  // the progress callback said stop: nothing kept
+    int Rejected() const { return skipped + duplicates + errors; }
+};
+
+// Progress: rows done and rows to do; returning false cancels the import.
+using ImportProgress = std::function<bool(int done, int total)>;
+
+// Writes the rows to write in one transaction; Cancel (the progress
+// callback returning false) or any failure leaves the timetable as it was.
+// Raises CDBException after rolling back.
+ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, const CTimetablePreview& preview,
+                       const ImportOptions& options, const ImportProgress& progress = {});
+
+// The rows that were not written (all but the ready ones, and the
+// conflicts unless they were overwritten), as CSV in UTF-8 with
+// byte-order mark: the file's header plus "行号" and "原因", one line per
+// rejected meeting with its record's fields.
+QString RejectedCsv(const CTimetablePreview& preview, bool overwrite);
+// Where the rejected rows of `path` go: beside it, "课表.csv" gives
+// "课表.未导入.csv".
+QString RejectedPath(const QString& path);
+// Writes RejectedCsv to RejectedPath(path); false with `error` set when it
+// could not be written.  Nothing is written (and an old file is removed)
+// when no row was rejected.
+bool SaveRejected(const CTimetablePreview& preview, bool overwrite, const QString& path, QString& error);
+
+// The report shown after an import (and printed by the command).
+QString ImportReport(const ImportResult& result, const QString& rejectedPath);

@@ -1,0 +1,92 @@
+// The command tessarium-import: exit status, report and what it writes.
+#include <QProcess>
+#include <QTextStream>
+
+#include "ImportCommand.h"
+#include "ImportFixture.h"
+
+namespace {
+
+struct CommandCase {
+    const char* name;
+    int file;             // 0 only ready rows, 1 every status, 2 header only
+    const char* options;  // extra arguments, blank separated
+    bool password;
+    int status;
+    const char* output;   // part of stdout (status 0/1) or stderr
+    int written;          // cells of "高等数学 数学2301" afterwards
+};
+
+const CommandCase kCommands[] = {
+    {"clean", 0, "", true, ImportCommand::kAllWritten, "写入2条课程安排；跳过冲突0条，重复0条，错误0条。", 32 + 16},
+    {"rejected", 1, "", true, ImportCommand::kRowsRejected, "未导入的行及原因已保存到", 32},
+    {"dry run", 1, "--dry-run", true, ImportCommand::kRowsRejected, "试运行，没有写入任何数据。可写入3条", 0},
+    {"overwrite", 1, "--overwrite", true, ImportCommand::kRowsRejected, "(其中覆盖原有安排2条)", 32},
+    {"header only", 2, "", true, ImportCommand::kBadInput, "文件只有标题行，没有课程", 0},
+    {"no semester", 0, "--semester", true, ImportCommand::kBadInput, "", 0},
+    {"no password", 0, "", false, ImportCommand::kDatabaseFailed, "数据库错误，没有写入任何数据", 0},
+};
+
+class CommandTest : public ImportTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandTest, ExitStatusAndReport)
+{
+    const CommandCase& c = GetParam();
+    const QString files[] = {
+        QStringLiteral("课程名称,教学班,上课地点,上课时间\n高等数学,数学2301,一教101,星期一第1-2节{第1-16周}\n"
+                       "高等数学,数学2301,二教201,星期三第1节{1-16周}\n"),
+        EveryStatusFile(),
+        QStringLiteral("课程名称,教学班,上课地点,上课时间\n"),
+    };
+    const QString path = WriteFile(QStringLiteral("课表.csv"), files[c.file]);
+    QStringList args{QStringLiteral("tessarium-import"), path, QStringLiteral("--server"), QStringLiteral("(local)"),
+                     QStringLiteral("--database"), m_database.Name()};
+    const QString extra = QString::fromUtf8(c.options);
+    if (extra == QStringLiteral("--semester")) {
+        // no semester given
+    } else {
+        args << QStringLiteral("--semester") << QStringLiteral("0");
+        if (!extra.isEmpty())
+            args << extra;
+    }
+    if (c.password)
+        qputenv("TESSARIUM_PASSWORD", TestServer::SaPassword().toUtf8());
+    else
+        qunsetenv("TESSARIUM_PASSWORD");
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    const int status = ImportCommand::Run(args, out, err);
+    out.flush();
+    err.flush();
+    qunsetenv("TESSARIUM_PASSWORD");
+    EXPECT_EQ(status, c.status) << outText.toStdString() << errText.toStdString();
+    const QString expected = QString::fromUtf8(c.output);
+    EXPECT_TRUE((status <= 1 ? outText : errText).contains(expected)) << outText.toStdString() << errText.toStdString();
+    EXPECT_EQ(Count("select count(*)::integer from room_ap where ap_user = '高等数学 数学2301'"), c.written);
+    EXPECT_EQ(QFile::exists(RejectedPath(path)), status == ImportCommand::kRowsRejected);
+    EXPECT_EQ(Count("select count(*)::integer from tessarium_lend_history"),
+              c.written > 0 && !extra.contains(QStringLiteral("dry")) ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandTest, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+// The built program itself: the status reaches the shell.
+TEST_F(ImportTest, ProgramExitsNonZeroWhenRowsWereRejected)
+{
+    const QString path = WriteFile(QStringLiteral("课表.csv"), EveryStatusFile());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TESSARIUM_PASSWORD"), TestServer::SaPassword());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TESS_IMPORT_TOOL),
+                  {path, QStringLiteral("--semester"), QStringLiteral("0"), QStringLiteral("--server"),
+                   QStringLiteral("(local)"), QStringLiteral("--database"), m_database.Name()});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1) << process.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("预览(本学期)：可导入3条，冲突2条，重复2条，错误6条"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("写入3条课程安排"))) << out.toStdString();
+}
+
+}  // namespace

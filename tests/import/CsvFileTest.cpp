@@ -1,0 +1,107 @@
+// Reading timetable files: encodings and separators as a table of small
+// fixture files, and the files that cannot be imported at all.
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "CsvFile.h"
+#include "ColumnMap.h"
+
+namespace {
+
+QString Fixture(const char* name) { return QStringLiteral(TESS_IMPORT_FIXTURES "/") + QString::fromUtf8(name); }
+
+struct FileCase {
+    const char* file;
+    const char* encoding;  // or nullptr when the file is refused
+    char separator;
+    int rows;
+    const char* secondRowClass;  // field 2 of the second data row ("教学班")
+    const char* error;           // part of the refusal
+};
+
+const FileCase kFiles[] = {
+    {"utf8_bom_comma.csv", "UTF-8", ',', 2, "英语2302", nullptr},
+    {"utf8_semicolon.csv", "UTF-8", ';', 2, "英语2302", nullptr},
+    {"gbk_tab.csv", "GB18030", '\t', 2, "英语2302", nullptr},
+    {"gb18030_comma.csv", "GB18030", ',', 2, "英语㐀班", nullptr},
+    {"quoted_multiline.csv", "UTF-8", ',', 2, "英语2302", nullptr},
+    {"title_line_semicolon.csv", "GB18030", ';', 2, "英语2302", nullptr},
+    {"utf16.csv", nullptr, 0, 0, nullptr, "不是UTF-8或GB18030"},
+    {"latin1.csv", nullptr, 0, 0, nullptr, "编码无法识别"},
+    {"empty.csv", nullptr, 0, 0, nullptr, "文件是空的"},
+    {"header_only.csv", nullptr, 0, 0, nullptr, "只有标题行"},
+    {"missing.csv", nullptr, 0, 0, nullptr, "无法打开文件"},
+};
+
+class CsvFiles : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(CsvFiles, Read)
+{
+    const FileCase& c = GetParam();
+    CsvTable table;
+    QString error;
+    const bool ok = ReadCsvFile(Fixture(c.file), table, error);
+    if (!c.encoding) {
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+        return;
+    }
+    ASSERT_TRUE(ok) << error.toStdString();
+    EXPECT_EQ(table.encoding, QString::fromUtf8(c.encoding));
+    EXPECT_EQ(table.separator, QLatin1Char(c.separator));
+    EXPECT_EQ(table.header, (QStringList{"课程名称", "教学班", "上课地点", "上课时间"}));
+    ASSERT_EQ(table.rows.size(), c.rows);
+    EXPECT_EQ(table.rows[1].value(1), QString::fromUtf8(c.secondRowClass));
+    EXPECT_EQ(table.rows[1].value(3), QStringLiteral("周三第3,4节{1-15周(单)}"));
+    // The columns are recognised from the header.
+    const CColumnMap map = GuessColumns(table.header);
+    EXPECT_EQ(map.room, 2);
+    EXPECT_EQ(map.time, 3);
+    EXPECT_EQ(map.user, (QVector<int>{0, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CsvFiles, ::testing::ValuesIn(kFiles));
+
+// Quoted fields keep separators, doubled quotes and line breaks; the line
+// numbers count the lines of the file.
+TEST(CsvText, QuotedFieldsAndLineNumbers)
+{
+    CsvTable table;
+    QString error;
+    ASSERT_TRUE(ReadCsvFile(Fixture("quoted_multiline.csv"), table, error));
+    EXPECT_EQ(table.rows[0].value(1), QStringLiteral("数学\"A\"班"));
+    EXPECT_EQ(table.rows[0].value(3), QStringLiteral("星期一第1-2节{第1-16周}\n星期三第1-2节{第1-16周}"));
+    EXPECT_EQ(table.lines, (QVector<int>{2, 4}));
+}
+
+TEST(CsvText, MissingCellsAndBlankLines)
+{
+    const QVector<QStringList> rows = ParseCsvText(QStringLiteral("a,b,c\n\n1,2\n,,\n3,,\"x,y\"\n"), QLatin1Char(','));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1], (QStringList{"1", "2"}));
+    EXPECT_EQ(rows[2], (QStringList{"3", "", "x,y"}));
+}
+
+// A file far larger than any term's timetable is refused before it is read.
+TEST(CsvText, HugeFileIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("big.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(200LL * 1024 * 1024));  // sparse: nothing is written
+    file.close();
+    CsvTable table;
+    QString error;
+    EXPECT_FALSE(ReadCsvFile(file.fileName(), table, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("文件太大(200 MB)"))) << error.toStdString();
+}
+
+TEST(CsvText, LineRoundTrip)
+{
+    const QStringList fields{"a,b", "say \"hi\"", "two\nlines", "plain"};
+    EXPECT_EQ(ParseCsvText(CsvLine(fields), QLatin1Char(','))[0], fields);
+}
+
+}  // namespace
