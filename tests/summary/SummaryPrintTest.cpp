@@ -212,3 +212,22 @@ TEST(SummaryExport, XlsxAndCsvHoldWhatTheGridShows)
     EXPECT_FALSE(ExportGrid(grid, dir.filePath(QStringLiteral("missing/summary.xlsx")), &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(SummaryGrid, GreenSeparatorsStandAfterTheRoomDataAndEveryWeekday)
+{
+    CTessariumAPHZ grid;
+    QStringList periods;
+    for (int j = 1; j <= 6; ++j)
+        periods << QStringLiteral("第%1节").arg(j);
+    Fill(grid, 5, periods, QStringLiteral("甲(1)"));
+    grid.resize(7000, 300);
+    const QImage image = grid.grab().toImage();
+    const int y = grid.GetRowHeight() * 2 + 2;
+    QVector<int> green;
+    for (int i = 0; i < grid.GetColumnCount(); ++i) {
+        const int x = grid.GetColumnLeft(i) + grid.GetColumnWidth(i);
+        if (image.pixelColor(x, y) == QColor(0, 255, 0))
+            green << i;
+    }
+    EXPECT_EQ(green, (QVector<int>{4, 10, 16, 22, 28, 34, 40, 46}));
+}
