@@ -28,6 +28,7 @@
 #include "Modal.h"
 #include "SummaryExport.h"
 #include "SummaryPrint.h"
+#include "SummaryScript.h"
 #include "TessariumAPHZ.h"
 #include "TessariumApp.h"
 
@@ -51,15 +52,7 @@ void Time(const char* label, int runs, const std::function<void()>& step)
 // "显示" with every period and every building.
 void ShowAll(CDlgTessariumAPHZ& dialog)
 {
-    Modal::Script script([](const Modal::Event& e, QString&) {
-        auto* choose = dynamic_cast<CDlgHzJieci*>(e.dialog);
-        if (!choose)
-            return int(QMessageBox::Ok);
-        choose->AllPeriods()->setChecked(true);
-        choose->AllBuildings()->setChecked(true);
-        choose->OnOK();
-        return choose->result();
-    });
+    Modal::Script script(ChooseInSummary());
     dialog.OnShow();
 }
 
@@ -111,8 +104,8 @@ int main(int argc, char* argv[])
         });
         Time("   first paint of the grid", 3, [&] { grid.grab(); });
 
-        Time("filter \"数学系\" + repaint", 5, [&] {
-            grid.SetFilter(QStringLiteral("数学系"), true);
+        Time("filter \"物理系\" + repaint", 5, [&] {
+            grid.SetFilter(QStringLiteral("物理系"), true);
             grid.grab();
         });
         std::printf("   rows after the filter: %d\n", grid.GetViewRowCount());

@@ -17,6 +17,7 @@
 #include "Modal.h"
 #include "ScreenshotSupport.h"
 #include "SummaryPrint.h"
+#include "SummaryScript.h"
 #include "TessariumAPHZ.h"
 #include "TessariumApp.h"
 
@@ -36,15 +37,7 @@ int main(int argc, char* argv[])
         dialog.show();
         {
             // Every period of every building.
-            Modal::Script script([](const Modal::Event& e, QString&) {
-                auto* choose = dynamic_cast<CDlgHzJieci*>(e.dialog);
-                if (!choose)
-                    return int(QMessageBox::Ok);
-                choose->AllPeriods()->setChecked(true);
-                choose->AllBuildings()->setChecked(true);
-                choose->OnOK();
-                return choose->result();
-            });
+            Modal::Script script(ChooseInSummary());
             dialog.OnShow();
         }
         Screenshot::Settle();

@@ -56,7 +56,7 @@ TEST_F(SummaryTest, ChooserRefusesAnEmptyChoice)
     for (const auto& [periods, buildings, message] :
          {std::tuple{QVector<int>{99}, QVector<int>{}, QStringLiteral("你必须至少在节次中选择一个")},
           std::tuple{QVector<int>{1}, QVector<int>{99}, QStringLiteral("必须选择哪一幢教学楼的教室可以显示汇总情况！")}}) {
-        Modal::Script script(Choose(periods, buildings));
+        Modal::Script script(ChooseInSummary(periods, buildings));
         m_dialog->OnShow();
         EXPECT_EQ(script.Messages(), QStringList{message});
         EXPECT_EQ(Grid().GetRowCount(), 0);
@@ -209,7 +209,7 @@ TEST_F(SummaryTest, HistoryShowsABackedUpSemesterReadOnly)
     ASSERT_EQ(m_dialog->SemesterList()->count(), 1);
     m_dialog->SemesterList()->setCurrentIndex(m_dialog->SemesterList()->findText(QStringLiteral("2025-2026.2")));
     const QString title = m_dialog->windowTitle();
-    Modal::Script script(Choose({1}));
+    Modal::Script script(ChooseInSummary({1}));
     m_dialog->OnShowHistory();
     EXPECT_TRUE(script.Messages().isEmpty());
     EXPECT_EQ(m_dialog->m_sLastStatement, QStringLiteral("{call room_ap_hz_from_backup (?,'1','')}"));

@@ -1,12 +1,8 @@
 #pragma once
-// The summary dialog on a small campus in a fresh test database.
-//
-// Campus (semester 0, 18 weeks from 2026-09-07, the base periods 1..11
-// "第一节".."第十一节"):
-//   一教101 (60 seats), 一教102 (120), 二教201 (100), 二教202 (40)
-// with per-semester ids 11..14.  二教202 is closed ("禁用") in period 1 on
-// Tuesday in weeks 1-18; 一教101 is used by "数学系" in period 1 on Wednesday
-// in weeks 1-9 and 12, and by "物理系" in week 10.
+// The summary dialog on the small campus (SmallCampus.h) in a fresh test
+// database, its timetable completed: 二教202 (id 14) is closed ("禁用") in
+// period 1 on Tuesday in weeks 1-18; 一教101 (id 11) is used by "数学系" in
+// period 1 on Wednesday in weeks 1-9 and 12, and by "物理系" in week 10.
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -21,6 +17,8 @@
 #include "Modal.h"
 #include "TessariumAPHZ.h"
 #include "TessariumApp.h"
+#include "SmallCampus.h"
+#include "SummaryScript.h"
 #include "TestServer.h"
 
 class SummaryTest : public ::testing::Test {
@@ -28,20 +26,15 @@ public:
     void SetUp() override
     {
         CVekSqlOdbc& db = m_database.Db();
-        const char* campus[] = {
-            "update configer set xueqi_weekcount = 18, xueqi_startday = date '2026-09-07' where xueqi = 0",
-            "insert into building (building, louname) values (1, '一教'), (2, '二教')",
-            "insert into room (roomid, building, room, zws, zkrs, use_xz) values "
-            "(1, 1, '101', 60, 30, 0), (2, 1, '102', 120, 60, 0), (3, 2, '201', 100, 50, 1), (4, 2, '202', 40, 20, 0)",
-            "insert into room_xueqi (id, room_xueqi, croomid, limit_xz) values "
-            "(11, 0, 1, 1000), (12, 0, 2, 1000), (13, 0, 3, 1000), (14, 0, 4, 1000)",
+        SmallCampus::Create(db);
+        const char* timetable[] = {
             "select room_ap_makeup(0)",
             "update room_ap set ap_user = '禁用' where ap_roomid = 14 and ap_dateid % 10 = 2 and ap_jiecidm = 1",
             "update room_ap set ap_user = '数学系' where ap_roomid = 11 and ap_dateid % 10 = 3 and ap_jiecidm = 1 "
             "and (ap_dateid / 10 <= 9 or ap_dateid / 10 = 12)",
             "update room_ap set ap_user = '物理系' where ap_roomid = 11 and ap_dateid = 103 and ap_jiecidm = 1",
         };
-        for (const char* sql : campus)
+        for (const char* sql : timetable)
             db.ExecuteSql(QString::fromUtf8(sql));
         m_app.m_db = db;
         m_app.m_sSchoolName = QStringLiteral("示范大学");
@@ -53,33 +46,10 @@ public:
         m_dialog->show();
     }
 
-    // Answers the period chooser: ticks the periods `ids` (all with an
-    // empty list) and the buildings `buildings` (all with an empty list).
-    static Modal::Handler Choose(const QVector<int>& ids, const QVector<int>& buildings = {})
-    {
-        return [=](const Modal::Event& e, QString&) {
-            auto* dlg = dynamic_cast<CDlgHzJieci*>(e.dialog);
-            if (!dlg)
-                return int(QMessageBox::Ok);
-            dlg->AllPeriods()->setChecked(ids.isEmpty());
-            dlg->AllBuildings()->setChecked(buildings.isEmpty());
-            auto tick = [](QListWidget* list, const QVector<int>& chosen) {
-                for (int i = 0; i < list->count(); ++i)
-                    list->item(i)->setCheckState(chosen.contains(list->item(i)->data(Qt::UserRole).toInt())
-                                                     ? Qt::Checked
-                                                     : Qt::Unchecked);
-            };
-            tick(dlg->PeriodList(), ids);
-            tick(dlg->BuildingList(), buildings);
-            dlg->OnOK();
-            return dlg->result();
-        };
-    }
-
     // "显示" with the given choice; returns the messages shown.
     QStringList Show(const QVector<int>& ids, const QVector<int>& buildings = {})
     {
-        Modal::Script script(Choose(ids, buildings));
+        Modal::Script script(ChooseInSummary(ids, buildings));
         m_dialog->OnShow();
         return script.Messages();
     }
@@ -114,17 +84,7 @@ public:
         return script.Messages();
     }
 
-    // The text of one timetable cell.
-    QString Cell(int roomId, int dayId, int period)
-    {
-        CVekSqlOdbc& db = m_database.Db();
-        db.ExecuteSql(QStringLiteral("select ap_user from room_ap where ap_roomid = ? and ap_dateid = ? and ap_jiecidm = ?"),
-                      {roomId, dayId, period});
-        QString text = QStringLiteral("<none>");
-        if (db.Fetch() == 0)
-            db.GetString(1, text);
-        return text;
-    }
+    QString Cell(int roomId, int dayId, int period) { return SmallCampus::Cell(m_database.Db(), roomId, dayId, period); }
 
     // The users of one room, weekday and period in weeks 1..18, "" for free.
     QStringList Weeks(int roomId, int weekday, int period)
@@ -135,22 +95,7 @@ public:
         return users;
     }
 
-    // The history entries as "room|use time|periods|lender", oldest first.
-    QStringList History()
-    {
-        CVekSqlOdbc& db = m_database.Db();
-        db.ExecuteSql(QStringLiteral("select room, use_date, jieci, lender from tessarium_lend_history order by lhid"));
-        QStringList entries;
-        for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
-            QString a, b, c, d;
-            db.GetString(1, a);
-            db.GetString(2, b);
-            db.GetString(3, c);
-            db.GetString(4, d);
-            entries << a + QLatin1Char('|') + b + QLatin1Char('|') + c + QLatin1Char('|') + d;
-        }
-        return entries;
-    }
+    QStringList History() { return SmallCampus::History(m_database.Db()); }
 
     TestDatabase m_database;
     CTessariumApp m_app;
