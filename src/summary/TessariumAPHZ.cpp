@@ -165,6 +165,9 @@ QString CTessariumAPHZ::CheckUsageString(const QString& text, int weekCount)
 bool CTessariumAPHZ::ValidateEdit(const QString& text)
 {
     m_sEditOldText = GetItemTextAt(GetEditColumn(), GetEditStorageRow());
+    // Leaving a cell unchanged is always fine, whatever the database wrote.
+    if (text == m_sEditOldText)
+        return true;
     const QString message = CheckUsageString(text, m_nWeekCount);
     if (message.isEmpty())
         return true;

@@ -194,6 +194,13 @@ TEST_F(SummaryTest, MalformedUsageStringIsRefused)
     EXPECT_EQ(Grid().GetItemText(kMon + 2, row), QStringLiteral("数学系(1-9,12)物理系(10)"));
     EXPECT_EQ(Grid().ChangeCount(), 0);
     EXPECT_FALSE(Grid().GetModifiedFlag());
+    // The refused text stays in the open editor; the user puts it right.
+    ASSERT_TRUE(Grid().IsEditorOpen());
+    Grid().EditBox()->setText(QStringLiteral("数学系(1-9,12)物理系(10)"));
+    EXPECT_TRUE(Grid().CommitEdit());
+    // A stored text the grammar would refuse may still be left unchanged.
+    Grid().SetItemText(kMon + 2, row, QStringLiteral("(旧数据"));
+    EXPECT_TRUE(Edit(kMon + 2, row, QStringLiteral("(旧数据")).isEmpty());
 }
 
 TEST_F(SummaryTest, HistoryShowsABackedUpSemesterReadOnly)

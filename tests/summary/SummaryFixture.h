@@ -70,6 +70,9 @@ public:
     QStringList Edit(int column, int row, const QString& text)
     {
         CTessariumAPHZ& grid = Grid();
+        // Every message from here on is scripted, also one from an editor
+        // still open that the click commits.
+        Modal::Script script;
         grid.ScrollToRow(0);
         grid.ScrollToColumn(column);
         const int h = grid.GetRowHeight();
@@ -78,7 +81,6 @@ public:
         QTest::mouseDClick(&grid, Qt::LeftButton, Qt::NoModifier, at);
         if (!grid.IsEditorOpen())
             return {QStringLiteral("<no editor>")};
-        Modal::Script script;
         grid.EditBox()->setText(text);
         grid.CommitEdit();
         return script.Messages();
