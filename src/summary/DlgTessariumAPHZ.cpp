@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "DlgFilter.h"
@@ -159,6 +160,7 @@ void CDlgTessariumAPHZ::OnShow()
     m_sPrintJieciName = choose.m_sChoosedNames;
     m_grid->m_sShowJieciName = choose.m_sChoosedNames;
     m_grid->m_sShowJieciId = choose.m_sChoosedIds;
+    m_grid->m_nFirstWeek = m_bFromThisWeek ? std::max(CurrentWeek(), 1) : 1;
     if (!RunSummary(sql, {}, choose.m_sChoosedIds.size(), &elapsed))
         return;
     setWindowTitle(QStringLiteral("教室汇总情况表[") + elapsed + QStringLiteral("]"));

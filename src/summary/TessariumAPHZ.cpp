@@ -212,9 +212,12 @@ bool CTessariumAPHZ::BuildSaveSql()
         const int roomId = r.roomId.toInt();
         const int periodId = r.periodId.toInt();
         const int weekday = r.weekday.toInt();
-        AddSql(QStringLiteral("update room_ap set ap_user='' where ap_roomid =? and ap_jiecidm=? and ap_dateid%10=%1")
-                   .arg(weekday),
-               {roomId, periodId});
+        QString clear =
+            QStringLiteral("update room_ap set ap_user='' where ap_roomid =? and ap_jiecidm=? and ap_dateid%10=%1")
+                .arg(weekday);
+        if (m_nFirstWeek > 1)
+            clear += QStringLiteral(" and ap_dateid>=%1").arg(m_nFirstWeek * 10);
+        AddSql(clear, {roomId, periodId});
         const QString text = TrimLeadingBlanks(r.newText);
         if (text.isEmpty()) {
             AddSql(QStringLiteral("{call tessarium_lend_history_update (3,?,?,'','退还')}"),

@@ -97,6 +97,10 @@ public:
     QStringList m_sShowJieciId;
     // Week count of the semester, for checking edited week lists.
     int m_nWeekCount = 0;
+    // The first week the shown usage strings cover (1, or the current week
+    // with "只显示本周后的").  A correction clears the cell only from this
+    // week on: the earlier weeks were not shown, so they are kept.
+    int m_nFirstWeek = 1;
 
 protected:
     bool ValidateEdit(const QString& text) override;

@@ -158,6 +158,19 @@ TEST_F(SummaryTest, RecordsFollowEditsAndASecondSaveSendsOnlyNewOnes)
     EXPECT_EQ(Cell(13, 52, 1), QString());
 }
 
+TEST_F(SummaryTest, CorrectionFromThisWeekKeepsTheEarlierWeeks)
+{
+    m_dialog->m_tNow = QDateTime(QDate(2026, 10, 6), QTime(10, 0));  // week 5
+    m_dialog->FromThisWeekBox()->click();
+    Show({1});
+    const int row = Row(QStringLiteral("一教101"));
+    ASSERT_EQ(Grid().GetItemText(kMon + 2, row), QStringLiteral("数学系(5-9,12)物理系(10)"));
+    Edit(kMon + 2, row, QStringLiteral("化学系(6)"));
+    m_dialog->OnSave();
+    const QString m = QStringLiteral("数学系"), c = QStringLiteral("化学系");
+    EXPECT_EQ(Weeks(11, 3, 1), (QStringList{m, m, m, m, "", c, "", "", "", "", "", "", "", "", "", "", "", ""}));
+}
+
 TEST_F(SummaryTest, SaveIsCommittedAlsoAfterASheetLeftAutoCommitOff)
 {
     Show({1});
