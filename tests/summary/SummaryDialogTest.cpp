@@ -7,6 +7,7 @@
 
 #include "DlgFilter.h"
 #include "DlgHelp.h"
+#include "ErrorGuard.h"
 #include "SummaryFixture.h"
 
 namespace {
@@ -169,6 +170,22 @@ TEST_F(SummaryTest, CorrectionFromThisWeekKeepsTheEarlierWeeks)
     m_dialog->OnSave();
     const QString m = QStringLiteral("数学系"), c = QStringLiteral("化学系");
     EXPECT_EQ(Weeks(11, 3, 1), (QStringList{m, m, m, m, "", c, "", "", "", "", "", "", "", "", "", "", "", ""}));
+}
+
+TEST_F(SummaryTest, FailedSaveWritesNothingAndKeepsTheCorrection)
+{
+    Show({1});
+    const int row = Row(QStringLiteral("一教101"));
+    // A user text wider than a cell holds: the database refuses it after
+    // the clearing update has run.
+    Edit(kMon + 2, row, QString(130, QChar(0x7532)) + QStringLiteral("(1)"));
+    Modal::Script script;
+    EXPECT_FALSE(Guarded(m_dialog.get(), [&] { m_dialog->OnSave(); }));
+    ASSERT_EQ(script.Messages().size(), 1);
+    EXPECT_EQ(Cell(11, 13, 1), QStringLiteral("数学系"));
+    EXPECT_TRUE(History().isEmpty());
+    EXPECT_EQ(Grid().ChangeCount(), 1);
+    EXPECT_TRUE(m_dialog->SaveButton()->isEnabled());
 }
 
 TEST_F(SummaryTest, SaveIsCommittedAlsoAfterASheetLeftAutoCommitOff)
