@@ -11,6 +11,7 @@ PACKAGES=(
     postgresql postgresql-contrib postgresql-15-pgtap libtap-parser-sourcehandler-pgtap-perl
     libgtest-dev googletest
     fonts-noto-cjk xvfb xauth poppler-utils
+    libxlsxwriter-dev python3-openpyxl
 )
 
 missing=()

@@ -55,6 +55,7 @@ public:
     // Background worker hand-over (see ThreadRunSQL).
     std::atomic<bool> m_bThreadDone{false};
     QString m_sThreadSQL;
+    QVariantList m_threadParams;
     // Error text of a failed background statement; empty on success.
     QString m_sThreadError;
     // First pane of the main window's status bar.

@@ -11,7 +11,7 @@ unsigned ThreadRunSQL()
     CTessariumApp& app = App();
     app.m_bThreadDone = false;
     try {
-        app.m_db.ExecuteSql(app.m_sThreadSQL);
+        app.m_db.ExecuteSql(app.m_sThreadSQL, app.m_threadParams);
     } catch (const CDBException& e) {
         app.m_sThreadError = e.m_strError.isEmpty() ? QString::fromUtf8(kOdbcFallbackError) : e.m_strError;
     } catch (const std::exception& e) {
@@ -21,10 +21,11 @@ unsigned ThreadRunSQL()
     return 1;
 }
 
-bool RunSqlInBackground(QWidget* parent, const QString& sql, QString* resultText)
+bool RunSqlInBackground(QWidget* parent, const QString& sql, QString* resultText, const QVariantList& params)
 {
     CTessariumApp& app = App();
     app.m_sThreadSQL = sql;
+    app.m_threadParams = params;
     app.m_sThreadError.clear();
     // Cleared here as well as in the worker, so a flag left set by the
     // previous run cannot close the dialog before this worker has started.

@@ -7,10 +7,12 @@
 // run here so that the window stays alive while the server works.
 
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 
-// The worker: runs App().m_sThreadSQL on App().m_db, leaves the rows of its
+// The worker: runs App().m_sThreadSQL with the values App().m_threadParams
+// bound to its '?' on App().m_db, leaves the rows of its
 // result unread, stores a database error's text in App().m_sThreadError and
 // sets App().m_bThreadDone.  Returns 1.
 unsigned ThreadRunSQL();
@@ -18,6 +20,8 @@ unsigned ThreadRunSQL();
 // The whole calling pattern: hands `sql` to the worker, shows the wait
 // dialog until the worker has finished and, when the statement failed, shows
 // the driver's message.  Returns true on success.  `resultText` receives the
-// dialog's closing text ("本次运算共耗时%d秒").  The caller must not touch the
+// dialog's closing text ("本次运算共耗时%d秒").  `params` are bound to the
+// statement's '?' in order.  The caller must not touch the
 // session until this returns; afterwards it may read the statement's rows.
-bool RunSqlInBackground(QWidget* parent, const QString& sql, QString* resultText = nullptr);
+bool RunSqlInBackground(QWidget* parent, const QString& sql, QString* resultText = nullptr,
+                        const QVariantList& params = {});

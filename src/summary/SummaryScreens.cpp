@@ -1,6 +1,7 @@
 #include "SummaryScreens.h"
 
 #include "DlgSingleRoomAP.h"
+#include "DlgTessariumAPHZ.h"
 #include "ErrorGuard.h"
 #include "Modal.h"
 #include "ScreenRouter.h"
@@ -14,6 +15,11 @@ void RegisterSummaryScreens()
         dialog.m_sRoomId = request.roomId;
         if (!Guarded(request.parent, [&] { dialog.OnInitDialog(); }))
             return int(QDialog::Rejected);
+        return Modal::Exec(&dialog);
+    });
+    // 显示教室汇总情况: the arrangement summary; its save commits itself.
+    ScreenRouter::Register(Cmd::Summary, [](const ScreenRequest& request) {
+        CDlgTessariumAPHZ dialog(request.parent);
         return Modal::Exec(&dialog);
     });
 }

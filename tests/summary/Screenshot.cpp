@@ -1,0 +1,67 @@
+// Pictures of the arrangement summary on the demo campus: the dialog after
+// "显示" with every period and building, and the first page of its printout
+// (A4 landscape at 150 dpi).
+//
+// Usage: summary_screenshot DATABASE OUTPUT_FOLDER   (run by scripts/screenshot.sh)
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+
+#include "DBException.h"
+#include "DlgHzJieci.h"
+#include "DlgTessariumAPHZ.h"
+#include "Modal.h"
+#include "ScreenshotSupport.h"
+#include "SummaryPrint.h"
+#include "SummaryScript.h"
+#include "TessariumAPHZ.h"
+#include "TessariumApp.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication qapp(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s DATABASE OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    CTessariumApp app;
+    try {
+        Screenshot::Connect(app, QString::fromLocal8Bit(argv[1]));
+        CDlgTessariumAPHZ dialog;
+        dialog.resize(1500, 900);
+        dialog.show();
+        {
+            // Every period of every building.
+            Modal::Script script(ChooseInSummary());
+            dialog.OnShow();
+        }
+        Screenshot::Settle();
+        bool ok = Screenshot::Save(&dialog, folder, QStringLiteral("summary-dialog-after-show"));
+
+        CTessariumAPHZ& grid = *dialog.Grid();
+        const int pages = grid.CountPages(SummaryLineWidth(grid.PeriodsPerDay()));
+        QImage page(1754, 1240, QImage::Format_RGB32);  // A4 landscape, 150 dpi
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            CSummaryPrintout printout(grid, dialog.PrintedPeriodNames(), app.m_sSchoolName, app.m_sUserName);
+            printout.DrawPage(painter, 1, pages);
+        }
+        const QString path = folder + QStringLiteral("/summary-printout-page1.png");
+        if (!page.save(path)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            ok = false;
+        } else {
+            std::printf("%s\n", qPrintable(path));
+        }
+        return ok ? 0 : 1;
+    } catch (const CDBException& e) {
+        std::fprintf(stderr, "%s\n", e.m_strError.toLocal8Bit().constData());
+        return 1;
+    }
+}
