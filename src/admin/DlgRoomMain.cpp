@@ -113,7 +113,9 @@ void CDlgRoomMain::OnSemesterChanged(int position)
         m_nShownXueqi = s;
         return;
     }
-    if (s != m_nLoadedXueqi) {
+    // A semester other than the one last shown (also the same one after
+    // "全部教室", where rooms may have changed) is loaded again.
+    if (s != m_nShownXueqi) {
         // The save question of Requery saves the rows on screen under the
         // semester they belong to (m_nRoomXueqi is still theirs).
         bool loaded = false;

@@ -30,6 +30,9 @@ CDlgTransXueqi::CDlgTransXueqi(const QDate& firstDay, QWidget* parent)
     m_pYear->setCurrentIndex(years.size() - 2);
     m_pSemester->setEditable(true);
     m_pSemester->addItems({QStringLiteral(".1"), QStringLiteral(".2"), QStringLiteral("寒假"), QStringLiteral("暑假")});
+    // No semester is chosen beforehand: the label is stored for good, so
+    // the user names the semester himself.
+    m_pSemester->setCurrentIndex(-1);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("选择学年"), m_pYear);

@@ -133,6 +133,13 @@ bool CPPAConfig::OnBackup()
     if (chosen.isEmpty())
         return false;
     const QString file = WithExtension(chosen);
+    // The chooser asked before replacing the name as typed; a name that
+    // only now got its extension may be an older backup, which is not
+    // replaced unasked.
+    if (file != chosen && QFileInfo::exists(file) &&
+        Modal::MessageBox(this, QFileInfo(file).fileName() + QStringLiteral(" 已经存在。\n要替换它吗？"),
+                          Modal::Buttons::YesNo, Modal::Icon::Warning, QMessageBox::No) != QMessageBox::Yes)
+        return false;
     const bool done = Guarded(this, [&] {
         const QString database = WorkingDatabase();
         WaitCursor wait;

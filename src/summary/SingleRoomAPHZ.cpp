@@ -4,6 +4,7 @@
 #include <QToolTip>
 
 #include "Calendar.h"
+#include "GbkText.h"
 #include "SemesterState.h"
 #include "VekSqlOdbc.h"
 
@@ -129,13 +130,18 @@ void CSingleRoomAPHZ::OnAfterDraw(QPainter& painter)
         painter.drawLine(left + w - 1, 0, left + w - 1, r - 1);
         if (averageChar < w) {
             const QString title = GetColumnTitle(c);
-            // Two thirds of the row height, smaller where the title would
-            // not fit the column.
+            // Two thirds of the row height, the characters narrowed so that
+            // the title takes the column less one byte's width; smaller only
+            // where even the narrowed title does not fit.
             QFont font = GetCellFont();
             font.setWeight(QFont::Normal);
             font.setItalic(false);
             int pixels = qMax(1, 2 * r / 3);
             font.setPixelSize(pixels);
+            const int bytes = GbkText::Width(title);
+            const int natural = QFontMetrics(font).horizontalAdvance(title);
+            if (bytes > 0 && natural > 0)
+                font.setStretch(qBound(1, 100 * w * bytes / ((bytes + 1) * natural), 100));
             while (pixels > 6 && QFontMetrics(font).horizontalAdvance(title) > w - 2)
                 font.setPixelSize(--pixels);
             painter.setFont(font);

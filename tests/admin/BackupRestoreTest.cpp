@@ -129,6 +129,33 @@ TEST_F(BackupRestoreTest, BackupChangeRestoreAndWorkOn)
     EXPECT_EQ(FilesInDir(), QStringList{QStringLiteral("roomback.dat")});
 }
 
+// A file name typed without its extension gets ".dat"; an older backup
+// under the completed name is replaced only when the user says so.
+TEST_F(BackupRestoreTest, BackupAsksBeforeReplacingAnOlderFileUnderTheCompletedName)
+{
+    const QString file = m_dir.filePath(QStringLiteral("roomback.dat"));
+    for (int answer : {int(QMessageBox::No), int(QMessageBox::Yes)}) {
+        SCOPED_TRACE(answer);
+        QFile older(file);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        older.write("older backup");
+        older.close();
+        CPPSConfig sheet(m_app);
+        Modal::Script script;
+        script.AnswerFile(m_dir.filePath(QStringLiteral("roomback")));
+        script.Answer(answer);
+        const bool yes = answer == QMessageBox::Yes;
+        EXPECT_EQ(sheet.ConfigPage()->OnBackup(), yes);
+        ASSERT_GE(script.Messages().size(), 1);
+        EXPECT_TRUE(script.Messages()[0].startsWith(QStringLiteral("roomback.dat 已经存在。")));
+        EXPECT_EQ(script.Messages().size(), yes ? 2 : 1);
+        ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+        EXPECT_EQ(older.read(5), yes ? QByteArray("PGDMP") : QByteArray("older"));
+        older.close();
+        EXPECT_EQ(FilesInDir(), QStringList{QStringLiteral("roomback.dat")});
+    }
+}
+
 // Refusals before anything is touched: the database keeps its data and the
 // program keeps its very connection.
 TEST_F(BackupRestoreTest, RefusedRestoresChangeNothing)

@@ -86,18 +86,54 @@ TEST_F(RoomMainTest, SemesterChangeAsksToSaveUnderTheRowsOwnSemester)
     }
 }
 
-// Going to "全部教室" and back to the semester on screen keeps its edits;
-// saving then still names that semester.
-TEST_F(RoomMainTest, AllRoomsAndBackKeepsTheSemestersEdits)
+// Going to "全部教室" and back to the semester loads its rooms again, so
+// that a room changed meanwhile shows its new data; unsaved edits of the
+// semester are first offered for saving under their own semester.
+TEST_F(RoomMainTest, AllRoomsAndBackReloadsTheSemester)
 {
-    auto dlg = Open(2);
-    ASSERT_TRUE(EditCell(dlg->XueqiGrid(), CRoomXueqiGrid::kLimit, 0, QStringLiteral("不外借")));
-    Modal::Script script;
-    dlg->SemesterList()->setCurrentIndex(0);
-    dlg->SemesterList()->setCurrentIndex(2);
-    EXPECT_TRUE(script.events.empty());
-    dlg->OnSave();
-    EXPECT_EQ(Rows(QStringLiteral("select limit_xz from view_tessarium where room_xueqi = 1")), QStringList{"2000"});
+    const struct {
+        int answer;
+        QString savedLimit;  // 一教101's restriction in the next semester afterwards
+        int listPosition;    // where the list stands afterwards
+        QString seatsShown;  // 一教101's seats in the room-semester grid
+    } cases[] = {
+        {QMessageBox::Yes, QStringLiteral("2000"), 2, QStringLiteral("66")},
+        {QMessageBox::No, QStringLiteral("1000"), 2, QStringLiteral("66")},
+        {QMessageBox::Cancel, QStringLiteral("1000"), 0, QStringLiteral("60")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Db().ExecuteSql(QStringLiteral("update room_xueqi set limit_xz = 1000"));
+        Db().ExecuteSql(QStringLiteral("update room set zws = 60 where room = '101'"));
+        auto dlg = Open(2);
+        ASSERT_TRUE(EditCell(dlg->XueqiGrid(), CRoomXueqiGrid::kLimit, 0, QStringLiteral("不外借")));
+        {
+            Modal::Script quiet;
+            dlg->SemesterList()->setCurrentIndex(0);
+            EXPECT_TRUE(quiet.events.empty());
+        }
+        const int row = FindRow(dlg->RoomGrid(), CRoomGrid::kRoom, QStringLiteral("101"));
+        ASSERT_TRUE(EditCell(dlg->RoomGrid(), CRoomGrid::kSeats, row, QStringLiteral("66")));
+        dlg->OnSave();
+
+        Modal::Script script;
+        script.Answer(c.answer);
+        dlg->SemesterList()->setCurrentIndex(2);
+        EXPECT_EQ(script.Messages(), QStringList{"你已经修改过数据，是否需要保存？"});
+        EXPECT_EQ(Rows(QStringLiteral("select limit_xz from view_tessarium where room_xueqi = 1")),
+                  QStringList{c.savedLimit});
+        EXPECT_EQ(dlg->SemesterList()->currentIndex(), c.listPosition);
+        EXPECT_EQ(dlg->XueqiGrid()->GetItemTextAt(CRoomXueqiGrid::kSeats, 0), c.seatsShown);
+        EXPECT_EQ(dlg->XueqiGrid()->m_nRoomXueqi, 1);
+        Modal::Script closing;
+        closing.Answer(c.answer == QMessageBox::Cancel ? QMessageBox::Yes : QMessageBox::No);
+        dlg->reject();
+        if (c.answer == QMessageBox::Cancel) {
+            // The kept edit is saved for its own semester when the dialog closes.
+            EXPECT_EQ(Rows(QStringLiteral("select limit_xz from view_tessarium where room_xueqi = 1")),
+                      QStringList{"2000"});
+        }
+    }
 }
 
 // A room saved as new shows its id after the save, so changing it again

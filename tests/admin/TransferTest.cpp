@@ -111,6 +111,14 @@ TEST(TransferLabelTest, SchoolYearsAroundTheSemesterAndTheLabel)
     }
 
     CDlgTransXueqi dlg(QDate(2026, 9, 7));
+    // No semester is chosen beforehand, so OK right away is refused.
+    EXPECT_EQ(dlg.SemesterBox()->currentText(), QString());
+    {
+        Modal::Script script;
+        dlg.OnOK();
+        EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("你必须输入或选择学年和学期！")});
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+    }
     const struct {
         const char* semester;
         const char* label;  // empty: refused
