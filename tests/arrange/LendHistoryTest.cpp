@@ -265,3 +265,49 @@ TEST(HistoryNotice, KindComesFromTheLenderWord)
         EXPECT_EQ(entry.NoticeKind(), c.kind) << c.lender;
     }
 }
+
+// Suspension and exchange entries carry "arrangement|room"; a text without
+// the bar (typed over in the history) is all room and addresses nobody.
+TEST(HistoryNotice, SuspensionAndExchangeSplitAtTheFirstBar)
+{
+    const struct {
+        const char* lender;
+        const char* room;
+        const char* prefix;
+        const char* printed;
+    } cases[] = {{"停课", "数学系上课|一教102", "数学系上课", "一教102"},
+                 {"调课", "物理系上课|二教202|备注", "物理系上课", "二教202|备注"},
+                 {"调课", "二教202", "", "二教202"},
+                 {"停课", "|一教102", "", "一教102"}};
+    CVekSqlOdbc unused;  // these kinds look nothing up
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        HistoryNoticeEntry entry;
+        entry.lender = QString::fromUtf8(c.lender);
+        entry.room = QString::fromUtf8(c.room);
+        entry.Prepare(unused);
+        EXPECT_EQ(entry.prefix, QString::fromUtf8(c.prefix));
+        EXPECT_EQ(entry.printedRoom, QString::fromUtf8(c.printed));
+    }
+}
+
+// With the program's icon list the entries carry the plain mark of an
+// unchanged row, not the red cross of a row marked for deletion.
+TEST_F(LendHistoryTest, UnchangedEntriesCarryNoDeletionCross)
+{
+    m_app.m_imageList = CTessariumApp::MakeImageList();
+    AddEntry(QStringLiteral("一教101,"), QStringLiteral("第1周星期1"), QString(), QStringLiteral("甲"));
+    CPPARoomLendHistory& page = MakePage();
+    page.OnSetActive();
+    CVEKGrid* grid = page.Grid();
+    ASSERT_EQ(grid->GetRowCount(), 1);
+    const int h = grid->GetRowHeight();
+    const QImage mark = grid->grab(QRect(0, h, 16, h)).toImage();
+    int red = 0;
+    for (int y = 0; y < mark.height(); ++y)
+        for (int x = 0; x < mark.width(); ++x) {
+            const QColor c = mark.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_EQ(red, 0);
+}

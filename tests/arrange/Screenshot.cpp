@@ -74,6 +74,8 @@ int main(int argc, char* argv[])
     bool ok = true;
     try {
         Screenshot::Connect(app, QString::fromLocal8Bit(argv[1]));
+        // The row marks the program shows.
+        app.m_imageList = CTessariumApp::MakeImageList();
         CPPSHiOperator sheet;
         sheet.resize(1100, 650);
         sheet.show();
