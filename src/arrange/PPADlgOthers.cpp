@@ -238,6 +238,8 @@ int CPPADlgOthers::LoadConflicts(CVekSqlOdbc& db)
         QString text;
         db.GetString(3, text);
         item->setText(2 + position, text);
+        // The period columns are narrow: the whole user text shows on hover.
+        item->setToolTip(2 + position, text);
     }
     return rows / periods;
 }

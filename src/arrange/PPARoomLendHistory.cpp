@@ -61,6 +61,12 @@ void CLendHistoryGrid::OnItemChanged()
     emit edited();
 }
 
+void CLendHistoryGrid::OnAfterSave()
+{
+    CVEKGrid::OnAfterSave();
+    emit saved();
+}
+
 CPPARoomLendHistory::CPPARoomLendHistory(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("借用历史记录"));
@@ -74,6 +80,9 @@ CPPARoomLendHistory::CPPARoomLendHistory(QWidget* parent) : QWidget(parent)
     connect(m_btnSpecial, &QPushButton::clicked, this, &CPPARoomLendHistory::OnSpecial);
     connect(m_btnPrint, &QPushButton::clicked, this, &CPPARoomLendHistory::OnPrintNotice);
     connect(m_grid, &CLendHistoryGrid::edited, this, &CPPARoomLendHistory::UpdateButtons);
+    // Corrections saved through the reload's save question change the
+    // database as much as "保存" does: the sheet must ask before closing.
+    connect(m_grid, &CLendHistoryGrid::saved, this, &CPPARoomLendHistory::modified);
     m_grid->installEventFilter(this);
 
     auto* buttons = new QHBoxLayout;
@@ -122,8 +131,6 @@ bool CPPARoomLendHistory::OnSave()
     });
     m_grid->Redraw();
     UpdateButtons();
-    if (saved)
-        emit modified();
     return saved;
 }
 

@@ -311,3 +311,32 @@ TEST_F(LendHistoryTest, UnchangedEntriesCarryNoDeletionCross)
         }
     EXPECT_EQ(red, 0);
 }
+
+// A reload over unsaved corrections asks the grid's save question; Yes
+// saves them and, like "保存", marks the sheet changed so that its close
+// question covers them.  No drops them.
+TEST_F(LendHistoryTest, ReloadOverCorrectionsAsksAndYesCountsAsAChange)
+{
+    const struct {
+        int answer;
+        const char* useTime;
+        int modified;
+    } cases[] = {{QMessageBox::Yes, "第5周星期3", 1}, {QMessageBox::No, "第1周星期1", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Sql(QStringLiteral("delete from tessarium_lend_history"));
+        AddEntry(QStringLiteral("一教101,"), QStringLiteral("第1周星期1"), QString(), QStringLiteral("甲"));
+        CPPARoomLendHistory& page = MakePage();
+        page.OnSetActive();
+        EditCell(CLendHistoryGrid::kUseTime, 0, QStringLiteral("第5周星期3"));
+        QSignalSpy modified(&page, &CPPARoomLendHistory::modified);
+        Modal::Script script;
+        script.Answer(c.answer);
+        page.OnSetActive();
+        EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("你已经修改过数据，是否需要保存？")});
+        EXPECT_EQ(modified.count(), c.modified);
+        EXPECT_EQ(History(), QStringList{QStringLiteral("一教101,|") + QString::fromUtf8(c.useTime) + QStringLiteral("||甲")});
+        EXPECT_EQ(Column(CLendHistoryGrid::kUseTime), QStringList{QString::fromUtf8(c.useTime)});
+        EXPECT_FALSE(page.SaveButton()->isEnabled());
+    }
+}
