@@ -87,6 +87,15 @@ int main(int argc, char* argv[])
         Screenshot::Settle();
         ok &= Screenshot::Save(&sheet, folder, QStringLiteral("advanced-history"));
 
+        // Its filter dialog.
+        {
+            CDlgSpecialLendHistory special(&sheet);
+            special.ContainsEdit()->setText(QStringLiteral("数学"));
+            special.show();
+            Screenshot::Settle();
+            ok &= Screenshot::Save(&special, folder, QStringLiteral("advanced-history-filter"));
+        }
+
         // Lend by week: Tuesdays of the rest of the semester, periods 1 and
         // 2, chained with Thursdays, two rooms ticked.
         CPPASearch* search = sheet.SearchPage();
