@@ -48,6 +48,11 @@ CPPADlgOthers::CPPADlgOthers(QWidget* parent) : QWidget(parent), m_week(this)
     m_listConflicts = new QTreeWidget(this);
     m_listConflicts->setObjectName(QStringLiteral("conflictList"));
     m_listConflicts->setRootIsDecorated(false);
+    // The list keeps its place while hidden, so that the controls do not
+    // jump when it appears.
+    QSizePolicy keep = m_listConflicts->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_listConflicts->setSizePolicy(keep);
     m_listConflicts->hide();
 
     connect(m_comboRoom, &QComboBox::activated, this, &CPPADlgOthers::OnRoomChanged);

@@ -89,6 +89,9 @@ CPPASearch::CPPASearch(QWidget* parent) : QWidget(parent), m_week(this)
     m_busy = new QProgressBar(this);
     m_busy->setRange(0, 0);
     m_busy->setTextVisible(false);
+    QSizePolicy keep = m_busy->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_busy->setSizePolicy(keep);
     m_busy->hide();
     m_grid = new CWeekSearchGrid(this);
     m_grid->setObjectName(QStringLiteral("weekSearchGrid"));

@@ -120,6 +120,8 @@ int main(int argc, char* argv[])
         fill->SelectRoom(QStringLiteral("一教101"));
         Choose(fill->Week(), 1, app.m_nWeekCount, 1, {0, 1, 2, 3});
         fill->UserEdit()->setText(QStringLiteral("外语系"));
+        Screenshot::Settle();
+        ok &= Screenshot::Save(&sheet, folder, QStringLiteral("advanced-fill"));
         fill->OnFill();
         Screenshot::Settle();
         ok &= Screenshot::Save(&sheet, folder, QStringLiteral("advanced-fill-conflicts"));
