@@ -1,11 +1,13 @@
 #include "DlgSpecialLendHistory.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -56,6 +58,9 @@ CDlgSpecialLendHistory::CDlgSpecialLendHistory(QWidget* parent) : QDialog(parent
     for (QDateEdit* edit : {m_start, m_end}) {
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        // The pop-up calendar names months and weekdays in Chinese.
+        edit->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+        edit->calendarWidget()->setLocale(edit->locale());
     }
     m_all = new QCheckBox(QStringLiteral("全部显示"), this);
     m_contains = new QLineEdit(this);

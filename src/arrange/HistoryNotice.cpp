@@ -31,9 +31,11 @@ void HistoryNoticeEntry::Prepare(CVekSqlOdbc& db)
 {
     const Kind kind = NoticeKind();
     if (kind == Suspension || kind == Exchange) {
+        // Without a "|" (a text typed over in the history) there is no
+        // addressee, and the whole text is the room.
         const int bar = room.indexOf(QLatin1Char('|'));
-        prefix = bar < 0 ? room : room.left(bar);
-        printedRoom = bar < 0 ? QString() : room.mid(bar + 1);
+        prefix = bar < 0 ? QString() : room.left(bar);
+        printedRoom = room.mid(bar + 1);
         return;
     }
     printedRoom = room;

@@ -48,6 +48,11 @@ CPPADlgOthers::CPPADlgOthers(QWidget* parent) : QWidget(parent), m_week(this)
     m_listConflicts = new QTreeWidget(this);
     m_listConflicts->setObjectName(QStringLiteral("conflictList"));
     m_listConflicts->setRootIsDecorated(false);
+    // The list keeps its place while hidden, so that the controls do not
+    // jump when it appears.
+    QSizePolicy keep = m_listConflicts->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_listConflicts->setSizePolicy(keep);
     m_listConflicts->hide();
 
     connect(m_comboRoom, &QComboBox::activated, this, &CPPADlgOthers::OnRoomChanged);
@@ -238,6 +243,8 @@ int CPPADlgOthers::LoadConflicts(CVekSqlOdbc& db)
         QString text;
         db.GetString(3, text);
         item->setText(2 + position, text);
+        // The period columns are narrow: the whole user text shows on hover.
+        item->setToolTip(2 + position, text);
     }
     return rows / periods;
 }

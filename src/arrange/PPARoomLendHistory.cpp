@@ -30,7 +30,15 @@ CLendHistoryGrid::CLendHistoryGrid(QWidget* parent) : CVEKGrid(parent)
     AddColumn(90, QStringLiteral("借用时间"), false);
     AddColumn(60, QStringLiteral("经办人"), false);
     SetExtraCells(1);
-    SetStandardIcons();
+    // The plain row marks of the application's icon list (unchanged,
+    // deleted, edited, new), like the other editing grids; the standard
+    // set starts one entry later and would mark every entry with a cross.
+    if (HasApp() && App().m_imageList.size() >= 4) {
+        const QList<QIcon>& icons = App().m_imageList;
+        SetIcons(icons[0], icons[1], icons[2], icons[3]);
+    } else {
+        SetStandardIcons();
+    }
     SetEditMode(1);
 }
 
@@ -53,6 +61,12 @@ void CLendHistoryGrid::OnItemChanged()
     emit edited();
 }
 
+void CLendHistoryGrid::OnAfterSave()
+{
+    CVEKGrid::OnAfterSave();
+    emit saved();
+}
+
 CPPARoomLendHistory::CPPARoomLendHistory(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("借用历史记录"));
@@ -66,6 +80,9 @@ CPPARoomLendHistory::CPPARoomLendHistory(QWidget* parent) : QWidget(parent)
     connect(m_btnSpecial, &QPushButton::clicked, this, &CPPARoomLendHistory::OnSpecial);
     connect(m_btnPrint, &QPushButton::clicked, this, &CPPARoomLendHistory::OnPrintNotice);
     connect(m_grid, &CLendHistoryGrid::edited, this, &CPPARoomLendHistory::UpdateButtons);
+    // Corrections saved through the reload's save question change the
+    // database as much as "保存" does: the sheet must ask before closing.
+    connect(m_grid, &CLendHistoryGrid::saved, this, &CPPARoomLendHistory::modified);
     m_grid->installEventFilter(this);
 
     auto* buttons = new QHBoxLayout;
@@ -114,8 +131,6 @@ bool CPPARoomLendHistory::OnSave()
     });
     m_grid->Redraw();
     UpdateButtons();
-    if (saved)
-        emit modified();
     return saved;
 }
 

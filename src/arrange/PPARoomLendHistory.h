@@ -30,10 +30,14 @@ public:
     explicit CLendHistoryGrid(QWidget* parent = nullptr);
     bool BuildSaveSql() override;
     void OnItemChanged() override;
+    void OnAfterSave() override;
 
 signals:
     // A committed edit changed a cell.
     void edited();
+    // The corrections were saved ("保存", or Yes to the save question of a
+    // reload).
+    void saved();
 };
 
 class CPPARoomLendHistory : public QWidget {

@@ -10,11 +10,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMetaObject>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -41,7 +44,23 @@ CWeekSearchGrid::CWeekSearchGrid(QWidget* parent) : CVEKGrid(parent)
     AddColumn(160, QStringLiteral("教室"), false);
     AddColumn(80, QStringLiteral("人数"), false);
     SetExtraCells(4);
-    SetStandardIcons();
+    // A row's mark is a check box: empty for an offered room, ticked for a
+    // room to lend (states 1 and 3 do not occur).
+    const QIcon unticked = CheckBoxIcon(false);
+    const QIcon ticked = CheckBoxIcon(true);
+    SetIcons(unticked, unticked, ticked, ticked);
+}
+
+QIcon CWeekSearchGrid::CheckBoxIcon(bool checked) const
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QStyleOptionButton option;
+    option.rect = QRect(1, 1, 14, 14);
+    option.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
+    return QIcon(pixmap);
 }
 
 void CWeekSearchGrid::OnIconClick(bool clicked)
@@ -70,6 +89,9 @@ CPPASearch::CPPASearch(QWidget* parent) : QWidget(parent), m_week(this)
     m_busy = new QProgressBar(this);
     m_busy->setRange(0, 0);
     m_busy->setTextVisible(false);
+    QSizePolicy keep = m_busy->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_busy->setSizePolicy(keep);
     m_busy->hide();
     m_grid = new CWeekSearchGrid(this);
     m_grid->setObjectName(QStringLiteral("weekSearchGrid"));

@@ -59,6 +59,10 @@ public:
 
 signals:
     void ticked();
+
+private:
+    // A 16 x 16 check box of the current style.
+    QIcon CheckBoxIcon(bool checked) const;
 };
 
 class CPPASearch : public QWidget {

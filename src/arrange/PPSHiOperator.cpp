@@ -11,6 +11,7 @@
 #include "PPADlgOthers.h"
 #include "PPARoomLendHistory.h"
 #include "PPASearch.h"
+#include "TessariumApp.h"
 
 CPPSHiOperator::CPPSHiOperator(QWidget* parent) : QDialog(parent)
 {
@@ -55,6 +56,18 @@ void CPPSHiOperator::OnTabChanged(int index)
 {
     if (m_tabs->widget(index) == m_pageHistory)
         m_pageHistory->OnSetActive();
+}
+
+void CPPSHiOperator::accept()
+{
+    bool close = true;
+    if (!Guarded(this, [&] {
+            CVekSqlOdbc db = App().m_db;
+            close = m_pageHistory->Grid()->AskSave(db);
+        }))
+        return;
+    if (close)
+        QDialog::accept();
 }
 
 void CPPSHiOperator::reject()

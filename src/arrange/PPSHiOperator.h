@@ -27,6 +27,10 @@ public:
     // Cancel; with changes it asks, and Yes ends with OK, No with Cancel,
     // Cancel keeps it open.
     void reject() override;
+    // OK: corrections typed into the history page and not yet saved are
+    // asked about first (the grid's save question); Cancel keeps the sheet
+    // open.
+    void accept() override;
 
     int Modified() const { return m_nModified; }
     void SetModified() { m_nModified = 1; }

@@ -265,3 +265,78 @@ TEST(HistoryNotice, KindComesFromTheLenderWord)
         EXPECT_EQ(entry.NoticeKind(), c.kind) << c.lender;
     }
 }
+
+// Suspension and exchange entries carry "arrangement|room"; a text without
+// the bar (typed over in the history) is all room and addresses nobody.
+TEST(HistoryNotice, SuspensionAndExchangeSplitAtTheFirstBar)
+{
+    const struct {
+        const char* lender;
+        const char* room;
+        const char* prefix;
+        const char* printed;
+    } cases[] = {{"停课", "数学系上课|一教102", "数学系上课", "一教102"},
+                 {"调课", "物理系上课|二教202|备注", "物理系上课", "二教202|备注"},
+                 {"调课", "二教202", "", "二教202"},
+                 {"停课", "|一教102", "", "一教102"}};
+    CVekSqlOdbc unused;  // these kinds look nothing up
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        HistoryNoticeEntry entry;
+        entry.lender = QString::fromUtf8(c.lender);
+        entry.room = QString::fromUtf8(c.room);
+        entry.Prepare(unused);
+        EXPECT_EQ(entry.prefix, QString::fromUtf8(c.prefix));
+        EXPECT_EQ(entry.printedRoom, QString::fromUtf8(c.printed));
+    }
+}
+
+// With the program's icon list the entries carry the plain mark of an
+// unchanged row, not the red cross of a row marked for deletion.
+TEST_F(LendHistoryTest, UnchangedEntriesCarryNoDeletionCross)
+{
+    m_app.m_imageList = CTessariumApp::MakeImageList();
+    AddEntry(QStringLiteral("一教101,"), QStringLiteral("第1周星期1"), QString(), QStringLiteral("甲"));
+    CPPARoomLendHistory& page = MakePage();
+    page.OnSetActive();
+    CVEKGrid* grid = page.Grid();
+    ASSERT_EQ(grid->GetRowCount(), 1);
+    const int h = grid->GetRowHeight();
+    const QImage mark = grid->grab(QRect(0, h, 16, h)).toImage();
+    int red = 0;
+    for (int y = 0; y < mark.height(); ++y)
+        for (int x = 0; x < mark.width(); ++x) {
+            const QColor c = mark.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_EQ(red, 0);
+}
+
+// A reload over unsaved corrections asks the grid's save question; Yes
+// saves them and, like "保存", marks the sheet changed so that its close
+// question covers them.  No drops them.
+TEST_F(LendHistoryTest, ReloadOverCorrectionsAsksAndYesCountsAsAChange)
+{
+    const struct {
+        int answer;
+        const char* useTime;
+        int modified;
+    } cases[] = {{QMessageBox::Yes, "第5周星期3", 1}, {QMessageBox::No, "第1周星期1", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Sql(QStringLiteral("delete from tessarium_lend_history"));
+        AddEntry(QStringLiteral("一教101,"), QStringLiteral("第1周星期1"), QString(), QStringLiteral("甲"));
+        CPPARoomLendHistory& page = MakePage();
+        page.OnSetActive();
+        EditCell(CLendHistoryGrid::kUseTime, 0, QStringLiteral("第5周星期3"));
+        QSignalSpy modified(&page, &CPPARoomLendHistory::modified);
+        Modal::Script script;
+        script.Answer(c.answer);
+        page.OnSetActive();
+        EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("你已经修改过数据，是否需要保存？")});
+        EXPECT_EQ(modified.count(), c.modified);
+        EXPECT_EQ(History(), QStringList{QStringLiteral("一教101,|") + QString::fromUtf8(c.useTime) + QStringLiteral("||甲")});
+        EXPECT_EQ(Column(CLendHistoryGrid::kUseTime), QStringList{QString::fromUtf8(c.useTime)});
+        EXPECT_FALSE(page.SaveButton()->isEnabled());
+    }
+}

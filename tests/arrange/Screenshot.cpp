@@ -74,6 +74,8 @@ int main(int argc, char* argv[])
     bool ok = true;
     try {
         Screenshot::Connect(app, QString::fromLocal8Bit(argv[1]));
+        // The row marks the program shows.
+        app.m_imageList = CTessariumApp::MakeImageList();
         CPPSHiOperator sheet;
         sheet.resize(1100, 650);
         sheet.show();
@@ -84,6 +86,15 @@ int main(int argc, char* argv[])
         history->LoadHistory(HistoryCondition::Filter(true, {}, {}, {}));
         Screenshot::Settle();
         ok &= Screenshot::Save(&sheet, folder, QStringLiteral("advanced-history"));
+
+        // Its filter dialog.
+        {
+            CDlgSpecialLendHistory special(&sheet);
+            special.ContainsEdit()->setText(QStringLiteral("数学"));
+            special.show();
+            Screenshot::Settle();
+            ok &= Screenshot::Save(&special, folder, QStringLiteral("advanced-history-filter"));
+        }
 
         // Lend by week: Tuesdays of the rest of the semester, periods 1 and
         // 2, chained with Thursdays, two rooms ticked.
@@ -109,6 +120,8 @@ int main(int argc, char* argv[])
         fill->SelectRoom(QStringLiteral("一教101"));
         Choose(fill->Week(), 1, app.m_nWeekCount, 1, {0, 1, 2, 3});
         fill->UserEdit()->setText(QStringLiteral("外语系"));
+        Screenshot::Settle();
+        ok &= Screenshot::Save(&sheet, folder, QStringLiteral("advanced-fill"));
         fill->OnFill();
         Screenshot::Settle();
         ok &= Screenshot::Save(&sheet, folder, QStringLiteral("advanced-fill-conflicts"));

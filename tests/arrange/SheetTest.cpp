@@ -150,3 +150,36 @@ TEST_F(SheetTest, ClosingAfterALendCommitsOrRollsBack)
         EXPECT_EQ(History().size(), c.kept ? 1 : 0);
     }
 }
+
+// OK over a correction typed into the history and not saved asks the
+// grid's save question: Yes saves it, No drops it, Cancel keeps the sheet.
+TEST_F(SheetTest, OkAsksAboutUnsavedHistoryCorrections)
+{
+    const struct {
+        int answer;
+        bool accepted;
+        const char* useTime;
+    } cases[] = {{QMessageBox::Yes, true, "第5周星期3"},
+                 {QMessageBox::No, true, "第1周星期1"},
+                 {QMessageBox::Cancel, false, "第1周星期1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Sql(QStringLiteral("delete from tessarium_lend_history"));
+        AddEntry(QStringLiteral("一教101,"), QStringLiteral("第1周星期1"), QString(), QStringLiteral("甲"));
+        CPPSHiOperator sheet;
+        sheet.OnInitDialog();
+        CVEKGrid* grid = sheet.HistoryPage()->Grid();
+        ASSERT_EQ(grid->GetRowCount(), 1);
+        grid->SetItemText(CLendHistoryGrid::kUseTime, 0, QStringLiteral("第5周星期3"));
+        grid->SetRowState(0, CVEKGrid::kModified);
+        grid->SetModifiedFlag(true);
+
+        Modal::Script script;
+        script.Answer(c.answer);
+        sheet.setResult(-1);
+        sheet.accept();
+        EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("你已经修改过数据，是否需要保存？")});
+        EXPECT_EQ(sheet.result(), c.accepted ? int(QDialog::Accepted) : -1);
+        EXPECT_EQ(History(), QStringList{QStringLiteral("一教101,|") + QString::fromUtf8(c.useTime) + QStringLiteral("||甲")});
+    }
+}
