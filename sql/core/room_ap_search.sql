@@ -22,13 +22,20 @@ as $$
 declare
     v_dateid   integer := tess_dateid(p_week, p_day);
     v_chosen   integer[] := tess_period_list(p_jieci);
+    v_needed   integer := cardinality(array(select distinct unnest(tess_period_list(p_jieci))));
     v_exam     boolean := coalesce(p_use <> -2 and (select b.bzsm = '考试' from room_bz b where b.bzdm = p_use), false);
     v_min      integer := substring(coalesce(p_min, '') from '^\s*([0-9]{1,9})')::integer;
     v_max      integer := substring(coalesce(p_max, '') from '^\s*([0-9]{1,9})')::integer;
     v_lendable boolean := btrim(coalesce(p_min, '')) <> '' or btrim(coalesce(p_max, '')) <> '';
 begin
     return query
-    with rooms as (
+    with day_cells as materialized (
+        -- the day's cells of every room, read through one range of the
+        -- day index instead of a lookup per room and period
+        select a.ap_roomid, a.ap_jiecidm, a.ap_user
+          from room_ap a
+         where a.ap_dateid = v_dateid
+    ), rooms as (
         select v.*
           from view_tessarium v
          where v.room_xueqi = p_xueqi
@@ -36,21 +43,21 @@ begin
            and (not v_lendable or (
                     (v_min is null or case when v_exam then v.zkrs else v.zws end >= v_min)
                 and (v_max is null or case when v_exam then v.zkrs else v.zws end <= v_max)
-                and (select count(*)
-                       from room_ap a
-                      where a.ap_roomid = v.id and a.ap_dateid = v_dateid
-                        and a.ap_jiecidm = any (v_chosen) and a.ap_user = '')
-                    = cardinality(array(select distinct unnest(v_chosen)))))
+                and (v_needed = 0 or v.id in (
+                        -- rooms with every chosen period free
+                        select c.ap_roomid
+                          from day_cells c
+                         where c.ap_jiecidm = any (v_chosen) and c.ap_user = ''
+                         group by c.ap_roomid
+                        having count(*) = v_needed))))
     )
-    select r.roomname, p_week, p_day, r.zws, r.zkrs, r.louname, r.room, r.id, v_dateid, c.ap_user
+    select r.roomname, p_week, p_day, r.zws, r.zkrs, r.louname, r.room, r.id, v_dateid,
+           -- a missing cell reads as it will be created: free, or closed
+           -- for a restricted room
+           coalesce(c.ap_user, tess_empty_state(r.limit_xz))::varchar(255)
       from rooms r
-     cross join lateral (
-            -- each room's cells of the day through the key; a missing cell
-            -- reads as it will be created: free, or closed for a restricted room
-            select j.showorder, coalesce(a.ap_user, tess_empty_state(r.limit_xz))::varchar(255) as ap_user
-              from room_jieci j
-              left join room_ap a on a.ap_roomid = r.id and a.ap_dateid = v_dateid
-                                 and a.ap_jiecidm = j.jieciid) c
-     order by r.id, c.showorder;
+     cross join room_jieci j
+      left join day_cells c on c.ap_roomid = r.id and c.ap_jiecidm = j.jieciid
+     order by r.id, j.showorder;
 end
 $$;

@@ -28,15 +28,21 @@ begin
         return;   -- no day of the semester matches: nothing can be lent
     end if;
 
+    -- One pass over the target cells of every room (one range of the day
+    -- index per day and period), counting each room's free cells: a room
+    -- qualifies when all of them are free.
     return query
+    with free_cells as (
+        select a.ap_roomid, count(*) filter (where a.ap_user = '') as free
+          from room_ap a
+         where a.ap_dateid = any (v_dateids) and a.ap_jiecidm = any (v_jiecis)
+         group by a.ap_roomid
+    )
     select v.roomname, case when v_exam then v.zkrs else v.zws end, v.id, v.louname, v.room, v.croomid
       from view_tessarium v
+      join free_cells f on f.ap_roomid = v.id and f.free = v_cells
      where v.room_xueqi = p_xueqi
        and (p_use = -2 or v.use_xz = p_use)
-       and (select count(*)
-              from room_ap a
-             where a.ap_roomid = v.id and a.ap_dateid = any (v_dateids)
-               and a.ap_jiecidm = any (v_jiecis) and a.ap_user = '') = v_cells
      order by v.roomname;
 end
 $$;

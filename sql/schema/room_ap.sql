@@ -26,6 +26,12 @@ create table room_ap (
     primary key (ap_roomid, ap_dateid, ap_jiecidm)
 );
 
+-- The cells of one day and period across all rooms, in one range: the day
+-- search reads a whole day, the search by week some periods of some days,
+-- for every room at once instead of a lookup per room.  ap_user is not in
+-- the index, so that writing a cell's user stays a heap-only update.
+create index room_ap_day_period on room_ap (ap_dateid, ap_jiecidm, ap_roomid);
+
 create function room_ap_delete_room_cells()
 returns trigger
 language plpgsql
