@@ -29,11 +29,12 @@ declare
     v_lendable boolean := btrim(coalesce(p_min, '')) <> '' or btrim(coalesce(p_max, '')) <> '';
 begin
     return query
-    with day_cells as materialized (
-        -- the day's cells of every room, read through one range of the
-        -- day index instead of a lookup per room and period
+    with day_cells as (
+        -- the day's cells of the semester's rooms: one range of the day
+        -- index, which holds the user too
         select a.ap_roomid, a.ap_jiecidm, a.ap_user
           from room_ap a
+          join room_xueqi x on x.id = a.ap_roomid and x.room_xueqi = p_xueqi
          where a.ap_dateid = v_dateid
     ), rooms as (
         select v.*
@@ -43,13 +44,11 @@ begin
            and (not v_lendable or (
                     (v_min is null or case when v_exam then v.zkrs else v.zws end >= v_min)
                 and (v_max is null or case when v_exam then v.zkrs else v.zws end <= v_max)
-                and (v_needed = 0 or v.id in (
-                        -- rooms with every chosen period free
-                        select c.ap_roomid
-                          from day_cells c
-                         where c.ap_jiecidm = any (v_chosen) and c.ap_user = ''
-                         group by c.ap_roomid
-                        having count(*) = v_needed))))
+                and (select count(*)
+                       from room_ap a
+                      where a.ap_dateid = v_dateid and a.ap_jiecidm = any (v_chosen)
+                        and a.ap_roomid = v.id and a.ap_user = '')
+                    = v_needed))
     )
     select r.roomname, p_week, p_day, r.zws, r.zkrs, r.louname, r.room, r.id, v_dateid,
            -- a missing cell reads as it will be created: free, or closed

@@ -28,13 +28,14 @@ begin
         return;   -- no day of the semester matches: nothing can be lent
     end if;
 
-    -- One pass over the target cells of every room (one range of the day
-    -- index per day and period), counting each room's free cells: a room
-    -- qualifies when all of them are free.
+    -- One pass over the target cells of the semester's rooms (one range of
+    -- the day index per day and period, which holds the user too), counting
+    -- each room's free cells: a room qualifies when all of them are free.
     return query
     with free_cells as (
         select a.ap_roomid, count(*) filter (where a.ap_user = '') as free
           from room_ap a
+          join room_xueqi x on x.id = a.ap_roomid and x.room_xueqi = p_xueqi
          where a.ap_dateid = any (v_dateids) and a.ap_jiecidm = any (v_jiecis)
          group by a.ap_roomid
     )

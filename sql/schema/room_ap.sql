@@ -28,9 +28,11 @@ create table room_ap (
 
 -- The cells of one day and period across all rooms, in one range: the day
 -- search reads a whole day, the search by week some periods of some days,
--- for every room at once instead of a lookup per room.  ap_user is not in
--- the index, so that writing a cell's user stays a heap-only update.
-create index room_ap_day_period on room_ap (ap_dateid, ap_jiecidm, ap_roomid);
+-- for every room at once instead of a lookup per room and cell.  The index
+-- holds the user as well, so that these reads never visit the table: the
+-- cells of one room and day lie scattered over as many table pages as there
+-- are cells.
+create index room_ap_day_period on room_ap (ap_dateid, ap_jiecidm, ap_roomid) include (ap_user);
 
 create function room_ap_delete_room_cells()
 returns trigger
