@@ -29,13 +29,12 @@ declare
     v_lendable boolean := btrim(coalesce(p_min, '')) <> '' or btrim(coalesce(p_max, '')) <> '';
 begin
     return query
-    with day_cells as (
-        -- the day's cells of the semester's rooms: one range of the day
-        -- index, which holds the user too
+    with used_cells as (
+        -- the day's used and closed cells of every room: one range of the
+        -- index of used cells, which holds the user too
         select a.ap_roomid, a.ap_jiecidm, a.ap_user
           from room_ap a
-          join room_xueqi x on x.id = a.ap_roomid and x.room_xueqi = p_xueqi
-         where a.ap_dateid = v_dateid
+         where a.ap_dateid = v_dateid and a.ap_user <> ''
     ), rooms as (
         select v.*
           from view_tessarium v
@@ -46,17 +45,25 @@ begin
                 and (v_max is null or case when v_exam then v.zkrs else v.zws end <= v_max)
                 and (select count(*)
                        from room_ap a
-                      where a.ap_dateid = v_dateid and a.ap_jiecidm = any (v_chosen)
-                        and a.ap_roomid = v.id and a.ap_user = '')
+                      where a.ap_roomid = v.id and a.ap_dateid = v_dateid
+                        and a.ap_jiecidm = any (v_chosen) and a.ap_user = '')
                     = v_needed))
     )
     select r.roomname, p_week, p_day, r.zws, r.zkrs, r.louname, r.room, r.id, v_dateid,
-           -- a missing cell reads as it will be created: free, or closed
-           -- for a restricted room
-           coalesce(c.ap_user, tess_empty_state(r.limit_xz))::varchar(255)
+           coalesce(u.ap_user,
+                    -- not used: free, or not there yet, which reads as it
+                    -- will be created (free, or closed for a restricted
+                    -- room); only a restricted room must tell the two apart
+                    case when tess_empty_state(r.limit_xz) = '' then ''
+                         else coalesce((select a.ap_user
+                                          from room_ap a
+                                         where a.ap_roomid = r.id and a.ap_dateid = v_dateid
+                                           and a.ap_jiecidm = j.jieciid),
+                                       tess_empty_state(r.limit_xz))
+                    end)::varchar(255)
       from rooms r
      cross join room_jieci j
-      left join day_cells c on c.ap_roomid = r.id and c.ap_jiecidm = j.jieciid
+      left join used_cells u on u.ap_roomid = r.id and u.ap_jiecidm = j.jieciid
      order by r.id, j.showorder;
 end
 $$;

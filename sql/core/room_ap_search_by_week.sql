@@ -28,22 +28,25 @@ begin
         return;   -- no day of the semester matches: nothing can be lent
     end if;
 
-    -- One pass over the target cells of the semester's rooms (one range of
-    -- the day index per day and period, which holds the user too), counting
-    -- each room's free cells: a room qualifies when all of them are free.
+    -- A room qualifies when none of its target cells is used or closed
+    -- (one range of the index of used cells per day and period, for every
+    -- room at once) and all of them exist (one key lookup per cell, for
+    -- the remaining rooms only).
     return query
-    with free_cells as (
-        select a.ap_roomid, count(*) filter (where a.ap_user = '') as free
+    with used_rooms as (
+        select distinct a.ap_roomid
           from room_ap a
-          join room_xueqi x on x.id = a.ap_roomid and x.room_xueqi = p_xueqi
-         where a.ap_dateid = any (v_dateids) and a.ap_jiecidm = any (v_jiecis)
-         group by a.ap_roomid
+         where a.ap_dateid = any (v_dateids) and a.ap_jiecidm = any (v_jiecis) and a.ap_user <> ''
     )
     select v.roomname, case when v_exam then v.zkrs else v.zws end, v.id, v.louname, v.room, v.croomid
       from view_tessarium v
-      join free_cells f on f.ap_roomid = v.id and f.free = v_cells
      where v.room_xueqi = p_xueqi
        and (p_use = -2 or v.use_xz = p_use)
+       and v.id not in (select u.ap_roomid from used_rooms u)
+       and (select count(*)
+              from unnest(v_dateids) as d
+             cross join unnest(v_jiecis) as j
+              join room_ap a on a.ap_roomid = v.id and a.ap_dateid = d and a.ap_jiecidm = j) = v_cells
      order by v.roomname;
 end
 $$;
