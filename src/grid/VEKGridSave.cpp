@@ -47,8 +47,8 @@ enum SqlType {
     kLongVarchar = -1,
 };
 
-// LongText: a column without a length limit (the driver's long varchar,
-// PostgreSQL's text or varchar without length), read whole.
+// LongText: the driver's long varchar (PostgreSQL's text), a column
+// without a length limit such as the lending history's texts; read whole.
 enum class Kind { Text, LongText, Number, Integer, Date, Unsupported };
 
 Kind KindOf(int sqlType)
