@@ -30,7 +30,7 @@ QString SemesterPrefix(int xueqi)
 namespace {
 
 // The chosen day of a storage row, or nullptr.
-const CRoom* DayOfRow(const CVEKGrid& grid, const CTessariumDoc& doc, int storageRow)
+CRoom* DayOfRow(const CVEKGrid& grid, const CTessariumDoc& doc, int storageRow)
 {
     return doc.FindDay(grid.GetItemTextAt(CMainRoom::kWeekday, storageRow).toInt(),
                        grid.GetItemTextAt(CMainRoom::kWeek, storageRow).toInt());
@@ -70,8 +70,7 @@ int PrepareSave(CVEKGrid& grid, CTessariumDoc& doc, const CSemesterState& state,
     int notices = 0;
 
     for (int row : RowsToWrite(grid, doc)) {
-        CRoom* day = doc.FindDay(grid.GetItemTextAt(CMainRoom::kWeekday, row).toInt(),
-                                 grid.GetItemTextAt(CMainRoom::kWeek, row).toInt());
+        CRoom* day = DayOfRow(grid, doc, row);
         for (const QString& id : day->sJieciChoosed.split(QLatin1Char(','))) {
             const int column = PeriodColumn(state, id.toInt());
             const QString text = column < 0 ? QString() : grid.GetItemTextAt(column, row);
