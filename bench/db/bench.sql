@@ -61,9 +61,13 @@ select string_agg(building::text, ',') as targets from (select building from bui
 select pg_temp.bench('reference: sequential scan of one semester''s cells',
     $$select count(*), count(*) filter (where ap_user <> '') from bench_sem0$$, 5, null);
 select pg_temp.bench('room_ap_search, one day, no head counts',
-    $$select count(*) from room_ap_search('2', 2, 3, '0', -2, '1,2', '', '')$$, 5, 50);
+    $$select count(*) from room_ap_search('2', 2, 3, '0', -2, '1,2', '', '')$$, 5, 10);
 select pg_temp.bench('room_ap_search, one day, head counts 60-120',
-    $$select count(*) from room_ap_search('2', 2, 3, '0', -2, '1,2', '60', '120')$$, 5, 50);
+    $$select count(*) from room_ap_search('2', 2, 3, '0', -2, '1,2', '60', '120')$$, 5, 10);
+select pg_temp.bench('room_ap_search_by_week, weeks 1-18, 2 periods',
+    $$select count(*) from room_ap_search_by_week(2, 1, 18, '1,2', 0, -2, 0, 2)$$, 5, 50);
+select pg_temp.bench('room_ap_search_by_week, odd weeks 1-18, 2 periods',
+    $$select count(*) from room_ap_search_by_week(2, 1, 18, '1,2', 1, -2, 0, 2)$$, 5, 50);
 select pg_temp.bench('room_ap_check',
     $$select room_ap_check(0)$$, 3, null);
 select pg_temp.bench('room_ap_makeup from empty',

@@ -1,7 +1,8 @@
 -- Writes the lending history, its only writer.
 -- Kind 3 adds an entry dated now, with the logged-in user's display name as
 -- operator.  Kind 2 corrects the entry p_lhid: room, use time, periods and
--- lender are replaced; date and operator stay.  p_arg6 is not used.
+-- lender are replaced; date and operator stay.  p_arg6 is not used.  The
+-- texts are stored whole, whatever their length.
 create function tessarium_lend_history_update(p_kind integer, p_room varchar, p_use_date varchar,
                                               p_jieci varchar, p_lender varchar,
                                               p_arg6 varchar default '', p_lhid integer default 0)
@@ -13,15 +14,7 @@ as $$
 declare
     v_texts varchar[] := array[coalesce(p_room, ''), coalesce(p_use_date, ''),
                                coalesce(p_jieci, ''), coalesce(p_lender, '')];
-    v_names varchar[] := array['教室', '使用时间', '节次', '使用人'];
 begin
-    for i in 1 .. 4 loop
-        if char_length(v_texts[i]) > 255 then
-            raise exception '借用历史的“%”太长(最多255个字符): %...', v_names[i], left(v_texts[i], 40)
-                using errcode = '22001';
-        end if;
-    end loop;
-
     if p_kind = 3 then
         insert into tessarium_lend_history (room, use_date, jieci, lender, lend_date, douser)
         values (v_texts[1], v_texts[2], v_texts[3], v_texts[4], localtimestamp(0), tess_douser());

@@ -22,13 +22,20 @@ as $$
 declare
     v_dateid   integer := tess_dateid(p_week, p_day);
     v_chosen   integer[] := tess_period_list(p_jieci);
+    v_needed   integer := cardinality(array(select distinct unnest(tess_period_list(p_jieci))));
     v_exam     boolean := coalesce(p_use <> -2 and (select b.bzsm = '考试' from room_bz b where b.bzdm = p_use), false);
     v_min      integer := substring(coalesce(p_min, '') from '^\s*([0-9]{1,9})')::integer;
     v_max      integer := substring(coalesce(p_max, '') from '^\s*([0-9]{1,9})')::integer;
     v_lendable boolean := btrim(coalesce(p_min, '')) <> '' or btrim(coalesce(p_max, '')) <> '';
 begin
     return query
-    with rooms as (
+    with used_cells as (
+        -- the day's used and closed cells of every room: one range of the
+        -- index of used cells, which holds the user too
+        select a.ap_roomid, a.ap_jiecidm, a.ap_user
+          from room_ap a
+         where a.ap_dateid = v_dateid and a.ap_user <> ''
+    ), rooms as (
         select v.*
           from view_tessarium v
          where v.room_xueqi = p_xueqi
@@ -40,17 +47,23 @@ begin
                        from room_ap a
                       where a.ap_roomid = v.id and a.ap_dateid = v_dateid
                         and a.ap_jiecidm = any (v_chosen) and a.ap_user = '')
-                    = cardinality(array(select distinct unnest(v_chosen)))))
+                    = v_needed))
     )
-    select r.roomname, p_week, p_day, r.zws, r.zkrs, r.louname, r.room, r.id, v_dateid, c.ap_user
+    select r.roomname, p_week, p_day, r.zws, r.zkrs, r.louname, r.room, r.id, v_dateid,
+           coalesce(u.ap_user,
+                    -- not used: free, or not there yet, which reads as it
+                    -- will be created (free, or closed for a restricted
+                    -- room); only a restricted room must tell the two apart
+                    case when tess_empty_state(r.limit_xz) = '' then ''
+                         else coalesce((select a.ap_user
+                                          from room_ap a
+                                         where a.ap_roomid = r.id and a.ap_dateid = v_dateid
+                                           and a.ap_jiecidm = j.jieciid),
+                                       tess_empty_state(r.limit_xz))
+                    end)::varchar(255)
       from rooms r
-     cross join lateral (
-            -- each room's cells of the day through the key; a missing cell
-            -- reads as it will be created: free, or closed for a restricted room
-            select j.showorder, coalesce(a.ap_user, tess_empty_state(r.limit_xz))::varchar(255) as ap_user
-              from room_jieci j
-              left join room_ap a on a.ap_roomid = r.id and a.ap_dateid = v_dateid
-                                 and a.ap_jiecidm = j.jieciid) c
-     order by r.id, c.showorder;
+     cross join room_jieci j
+      left join used_cells u on u.ap_roomid = r.id and u.ap_jiecidm = j.jieciid
+     order by r.id, j.showorder;
 end
 $$;

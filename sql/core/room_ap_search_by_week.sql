@@ -28,15 +28,25 @@ begin
         return;   -- no day of the semester matches: nothing can be lent
     end if;
 
+    -- A room qualifies when none of its target cells is used or closed
+    -- (one range of the index of used cells per day and period, for every
+    -- room at once) and all of them exist (one key lookup per cell, for
+    -- the remaining rooms only).
     return query
+    with used_rooms as (
+        select distinct a.ap_roomid
+          from room_ap a
+         where a.ap_dateid = any (v_dateids) and a.ap_jiecidm = any (v_jiecis) and a.ap_user <> ''
+    )
     select v.roomname, case when v_exam then v.zkrs else v.zws end, v.id, v.louname, v.room, v.croomid
       from view_tessarium v
      where v.room_xueqi = p_xueqi
        and (p_use = -2 or v.use_xz = p_use)
+       and v.id not in (select u.ap_roomid from used_rooms u)
        and (select count(*)
-              from room_ap a
-             where a.ap_roomid = v.id and a.ap_dateid = any (v_dateids)
-               and a.ap_jiecidm = any (v_jiecis) and a.ap_user = '') = v_cells
+              from unnest(v_dateids) as d
+             cross join unnest(v_jiecis) as j
+              join room_ap a on a.ap_roomid = v.id and a.ap_dateid = d and a.ap_jiecidm = j) = v_cells
      order by v.roomname;
 end
 $$;

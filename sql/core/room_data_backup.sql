@@ -52,7 +52,10 @@ begin
       join room_ap a on a.ap_roomid = x.id
      where x.room_xueqi = v_xueqi
        and a.ap_dateid between 11 and tess_weekcount(v_xueqi) * 10 + 7
-       and a.ap_user <> '';
+       -- a used cell, tested so that the copy reads this semester's rooms
+       -- by the key: the index of used cells by day would read those of
+       -- every semester and, after a mass change, visit the table for each
+       and char_length(a.ap_user) > 0;
 
     if p_mode = 0 then
         delete from room_ap a using room_xueqi x where x.id = a.ap_roomid and x.room_xueqi = 0;

@@ -39,8 +39,8 @@ begin
 
     if coalesce(p_targetid, 0) = 0 or btrim(coalesce(p_jieciids, '')) = '停课' then
         perform tessarium_lend_history_update(
-            3, left(p_arrangement || '|' || coalesce(p_room, ''), 255)::varchar,
-            v_daytext, left(coalesce(p_jiecinames, ''), 255)::varchar, '停课'::varchar);
+            3, (p_arrangement || '|' || coalesce(p_room, ''))::varchar,
+            v_daytext, coalesce(p_jiecinames, '')::varchar, '停课'::varchar);
         return 0;
     end if;
 
@@ -60,8 +60,8 @@ begin
     perform tess_claim_cells(p_targetid, v_day, v_periods, p_arrangement, '调课');
 
     perform tessarium_lend_history_update(
-        3, left(p_arrangement || '|' || coalesce(p_room, '') || '->' || v_target, 255)::varchar,
-        v_daytext, left(coalesce(p_jiecinames, ''), 255)::varchar, '调课'::varchar);
+        3, (p_arrangement || '|' || coalesce(p_room, '') || '->' || v_target)::varchar,
+        v_daytext, coalesce(p_jiecinames, '')::varchar, '调课'::varchar);
     return 0;
 end
 $$;

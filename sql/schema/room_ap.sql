@@ -26,6 +26,16 @@ create table room_ap (
     primary key (ap_roomid, ap_dateid, ap_jiecidm)
 );
 
+-- The used and closed cells by day and period: the day search reads a whole
+-- day, the search by week some periods of some days, for every room at once
+-- in one range each instead of a lookup per room and cell.  The index holds
+-- the user too, so that these reads never visit the table (the cells of one
+-- room and day lie scattered over as many table pages as there are cells).
+-- Free cells are left out: completing a semester adds none to it, and a
+-- cell missing from it is free or not there at all.
+create index room_ap_used_by_day on room_ap (ap_dateid, ap_jiecidm, ap_roomid) include (ap_user)
+    where ap_user <> '';
+
 create function room_ap_delete_room_cells()
 returns trigger
 language plpgsql

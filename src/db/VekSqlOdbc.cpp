@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GbkText.h"
+#include "WholeText.h"
 
 // Every ODBC call is repeated at once for as long as the driver reports that
 // it is still executing.  The connection is never switched to asynchronous
@@ -193,15 +194,24 @@ bool CVekSqlOdbc::GetText(int column, char* buffer, int bufferSize)
 
 bool CVekSqlOdbc::GetString(int column, QString& value)
 {
-    // Read the whole value in pieces, then keep what fits into 254 bytes
-    // (counted as GBK widths), and trim ASCII white space at both ends.
+    // Keep what fits into 254 bytes (counted as GBK widths), and trim ASCII
+    // white space at both ends.
+    if (!GetWholeString(*this, column, value))
+        return false;
+    value = GbkText::TrimAscii(GbkText::LeftByWidth(value, 254));
+    return true;
+}
+
+bool GetWholeString(CVekSqlOdbc& db, int column, QString& value)
+{
+    // Read the value in pieces until the driver has no more.
     QByteArray all;
     char piece[256];
     for (;;) {
         SQLRETURN rc;
         SQLLEN indicator = 0;
-        ODBC_REPEAT(rc, SQLGetData(m_hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, piece, sizeof piece,
-                                   &indicator));
+        ODBC_REPEAT(rc, SQLGetData(db.StatementHandle(), static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, piece,
+                                   sizeof piece, &indicator));
         if (rc == SQL_NO_DATA)
             break;
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
@@ -214,7 +224,7 @@ bool CVekSqlOdbc::GetString(int column, QString& value)
         if (rc == SQL_SUCCESS)
             break;
     }
-    value = GbkText::TrimAscii(GbkText::LeftByWidth(QString::fromUtf8(all), 254));
+    value = QString::fromUtf8(all);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "Modal.h"
 #include "SaveTransaction.h"
 #include "VekSqlOdbc.h"
+#include "WholeText.h"
 
 namespace {
 
@@ -46,15 +47,18 @@ enum SqlType {
     kLongVarchar = -1,
 };
 
-enum class Kind { Text, Number, Integer, Date, Unsupported };
+// LongText: the driver's long varchar (PostgreSQL's text), a column
+// without a length limit such as the lending history's texts; read whole.
+enum class Kind { Text, LongText, Number, Integer, Date, Unsupported };
 
 Kind KindOf(int sqlType)
 {
     switch (sqlType) {
     case kChar:
     case kVarchar:
-    case kLongVarchar:
         return Kind::Text;
+    case kLongVarchar:
+        return Kind::LongText;
     case kNumeric:
     case kDecimal:
     case kFloat:
@@ -90,6 +94,13 @@ QString TrimTrailing(QString text)
 // 0 and is shown empty in every kind.  False when the read fails.
 bool ReadCell(CVekSqlOdbc& db, int column, Kind kind, QString& text)
 {
+    if (kind == Kind::LongText) {
+        // Texts without a length limit (the lending history's) are shown whole.
+        if (!GetWholeString(db, column, text))
+            return false;
+        text = TrimTrailing(text);
+        return true;
+    }
     char buffer[1024];
     if (!db.GetText(column, buffer, sizeof buffer))
         return false;

@@ -27,6 +27,38 @@ QString SemesterPrefix(int xueqi)
     }
 }
 
+namespace {
+
+// The chosen day of a storage row, or nullptr.
+CRoom* DayOfRow(const CVEKGrid& grid, const CTessariumDoc& doc, int storageRow)
+{
+    return doc.FindDay(grid.GetItemTextAt(CMainRoom::kWeekday, storageRow).toInt(),
+                       grid.GetItemTextAt(CMainRoom::kWeek, storageRow).toInt());
+}
+
+}  // namespace
+
+QVector<int> RowsToWrite(const CVEKGrid& grid, const CTessariumDoc& doc)
+{
+    QVector<int> rows;
+    for (int row = 0; row < grid.GetViewRowCount(); ++row) {
+        const int storage = grid.GetStorageRow(row);
+        if (grid.GetRowStateAt(storage) == CVEKGrid::kModified && DayOfRow(grid, doc, storage))
+            rows.append(storage);
+    }
+    return rows;
+}
+
+QString NoChosenDayMessage(const CVEKGrid& grid, const CTessariumDoc& doc)
+{
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+        if (grid.GetRowStateAt(row) == CVEKGrid::kModified && !DayOfRow(grid, doc, row))
+            return QStringLiteral("你有第%1周星期%2修改过的教室不在所选的日期中,请重新选择这一天后再保存!")
+                .arg(grid.GetItemTextAt(CMainRoom::kWeek, row), grid.GetItemTextAt(CMainRoom::kWeekday, row));
+    }
+    return QString();
+}
+
 int PrepareSave(CVEKGrid& grid, CTessariumDoc& doc, const CSemesterState& state, QString& message)
 {
     grid.ClearSql();
@@ -37,38 +69,31 @@ int PrepareSave(CVEKGrid& grid, CTessariumDoc& doc, const CSemesterState& state,
     QString user = CConditionBar::SaveSentinel();
     int notices = 0;
 
-    for (int row = 0; row < grid.GetViewRowCount(); ++row) {
-        if (grid.GetRowState(row) != CVEKGrid::kModified)
-            continue;
-        const int week = grid.GetItemText(CMainRoom::kWeek, row).toInt();
-        const int weekday = grid.GetItemText(CMainRoom::kWeekday, row).toInt();
-        for (CRoom* day : doc.Days()) {
-            if (day->nDay != weekday || day->nWeek != week)
-                continue;
-            for (const QString& id : day->sJieciChoosed.split(QLatin1Char(','))) {
-                const int column = PeriodColumn(state, id.toInt());
-                const QString text = column < 0 ? QString() : grid.GetItemText(column, row);
-                if (text.isEmpty()) {
-                    message = QStringLiteral("你输入的节次位置不对!");
-                    return 0;
-                }
-                if (user == CConditionBar::SaveSentinel()) {
-                    user = text;
-                } else if (text != user) {
-                    message = QStringLiteral("你输入的使用者前后不一致!");
-                    return 0;
-                }
+    for (int row : RowsToWrite(grid, doc)) {
+        CRoom* day = DayOfRow(grid, doc, row);
+        for (const QString& id : day->sJieciChoosed.split(QLatin1Char(','))) {
+            const int column = PeriodColumn(state, id.toInt());
+            const QString text = column < 0 ? QString() : grid.GetItemTextAt(column, row);
+            if (text.isEmpty()) {
+                message = QStringLiteral("你输入的节次位置不对!");
+                return 0;
             }
-            const QString building = grid.GetExtraText(CMainRoom::kBuilding, row);
-            if (!day->sRooms.contains(building))
-                ++notices;
-            day->AddLentRoom(building, grid.GetExtraText(CMainRoom::kRoomNumber, row),
-                             grid.GetItemText(CMainRoom::kRoom, row));
-            day->sUser = user;
-            grid.AddSql(QStringLiteral("{call room_ap_update (?,?,?,?)}"),
-                        {user, grid.GetExtraText(CMainRoom::kRoomId, row),
-                         grid.GetExtraText(CMainRoom::kSecondKey, row), day->sJieciChoosed});
+            if (user == CConditionBar::SaveSentinel()) {
+                user = text;
+            } else if (text != user) {
+                message = QStringLiteral("你输入的使用者前后不一致!");
+                return 0;
+            }
         }
+        const QString building = grid.GetExtraTextAt(CMainRoom::kBuilding, row);
+        if (!day->sRooms.contains(building))
+            ++notices;
+        day->AddLentRoom(building, grid.GetExtraTextAt(CMainRoom::kRoomNumber, row),
+                         grid.GetItemTextAt(CMainRoom::kRoom, row));
+        day->sUser = user;
+        grid.AddSql(QStringLiteral("{call room_ap_update (?,?,?,?)}"),
+                    {user, grid.GetExtraTextAt(CMainRoom::kRoomId, row),
+                     grid.GetExtraTextAt(CMainRoom::kSecondKey, row), day->sJieciChoosed});
     }
 
     for (const CRoom* day : doc.Days()) {
@@ -98,6 +123,7 @@ QVector<GridStatement> HistoryEntries(const CTessariumDoc& doc, int xueqi)
 void WriteLendings(CVekSqlOdbc& db, CVEKGrid& grid, const CTessariumDoc& doc, int xueqi)
 {
     grid.CommitEdit();
+    const QVector<int> written = RowsToWrite(grid, doc);
     {
         CSaveTransaction save(db);
         for (const GridStatement& s : grid.GetStatements())
@@ -112,7 +138,10 @@ void WriteLendings(CVekSqlOdbc& db, CVEKGrid& grid, const CTessariumDoc& doc, in
             db.CommitTrans();
     }
     grid.ClearSql();
-    grid.SetModifiedFlag(false);
-    grid.OnAfterSave();
+    // Only the written rows are saved: a changed row of a day that is no
+    // longer chosen (or out of view) keeps its changes for a later save.
+    for (int row : written)
+        grid.SetRowStateAt(row, CVEKGrid::kUnchanged);
+    grid.SetModifiedFlag(grid.IsModified());
     grid.Redraw();
 }

@@ -29,6 +29,14 @@ int PeriodColumn(const CSemesterState& state, int periodId);
 // for the next, "假期" for the vacation.
 QString SemesterPrefix(int xueqi);
 
+// The storage rows that a save writes, in display order: changed rows in
+// view whose day is among the chosen days.  Every other changed row keeps
+// its changes after the save.
+QVector<int> RowsToWrite(const CVEKGrid& grid, const CTessariumDoc& doc);
+// The message for changed rows whose day is no longer chosen, naming the
+// first such day; empty when there are none.  A save cannot write them.
+QString NoChosenDayMessage(const CVEKGrid& grid, const CTessariumDoc& doc);
+
 // Checks the changed rows and prepares the save.  Returns the number of
 // lending notices, or 0 with `message` set when the save cannot go on.
 int PrepareSave(CVEKGrid& grid, CTessariumDoc& doc, const CSemesterState& state, QString& message);
@@ -38,7 +46,8 @@ int PrepareSave(CVEKGrid& grid, CTessariumDoc& doc, const CSemesterState& state,
 QVector<GridStatement> HistoryEntries(const CTessariumDoc& doc, int xueqi);
 
 // Runs the grid's statement list and then the history entries, all or
-// nothing, and commits them; afterwards every row is unchanged again.
+// nothing, and commits them; afterwards the written rows are unchanged
+// again, and changed rows that were not written keep their changes.
 // A failing statement raises CDBException: nothing is written and the
 // grid keeps its changes.
 void WriteLendings(CVekSqlOdbc& db, CVEKGrid& grid, const CTessariumDoc& doc, int xueqi);

@@ -491,8 +491,10 @@ int CTessariumView::RunPrepareSave()
 {
     QString message;
     const int notices = PrepareSave(*m_grid, m_doc, App(), message);
-    // Changed rows of days that are no longer chosen give no notice and no
-    // message: there is nothing to say, and an empty box would say it.
+    // Nothing to save but changed rows of days that are no longer chosen:
+    // say so, instead of doing nothing.
+    if (notices == 0 && message.isEmpty())
+        message = NoChosenDayMessage(*m_grid, m_doc);
     if (notices == 0 && !message.isEmpty())
         Modal::MessageBox(this, message);
     return notices;
@@ -508,6 +510,13 @@ bool CTessariumView::SaveLendings()
     }
     WriteLendings(App().m_db, *m_grid, m_doc, App().m_nXueqi);
     UpdateModified();
+    // Changed rows of days that are no longer chosen were not written: they
+    // keep their changes, and the save is not complete.
+    const QString leftOut = NoChosenDayMessage(*m_grid, m_doc);
+    if (!leftOut.isEmpty()) {
+        Modal::MessageBox(this, leftOut);
+        return false;
+    }
     return true;
 }
 

@@ -91,6 +91,17 @@ TEST_F(GridDatabaseTest, LongTextColumnsAreRead)
     EXPECT_EQ(Row(0).mid(0, 2), QStringList({"a", "long text"}));
 }
 
+// Text columns (which the driver reports as long texts) are read whole,
+// however long; varchar columns keep 254 bytes of GBK width.
+TEST_F(GridDatabaseTest, TextColumnsAreReadWhole)
+{
+    db.ExecuteSql("select repeat('教', 200)::varchar(255), repeat('室,', 300), repeat('x', 3000) || '  '");
+    grid.FillFromResultSet(db, 3);
+    EXPECT_EQ(Row(0)[0], QString(127, QChar(0x6559)));
+    EXPECT_EQ(Row(0)[1], QStringLiteral("室,").repeated(300));
+    EXPECT_EQ(Row(0)[2], QString(3000, QLatin1Char('x')));
+}
+
 TEST_F(GridDatabaseTest, UnsupportedTypeStopsTheFillWithItsMessage)
 {
     db.ExecuteSql("insert into grid_t values ('a', 1, 0, null), ('b', 2, 0, null)");

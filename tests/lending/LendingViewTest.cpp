@@ -19,6 +19,8 @@
 namespace {
 const QString kDay1Label = QStringLiteral("2026年09月08日\n第1周星期二");
 const QString kDay2Label = QStringLiteral("2026年09月16日\n第2周星期三");
+const QString kNoChosenDay1 =
+    QStringLiteral("你有第1周星期2修改过的教室不在所选的日期中,请重新选择这一天后再保存!");
 }  // namespace
 
 TEST_F(LendingTest, CommandsNeedAChosenDay)
@@ -339,8 +341,8 @@ TEST_F(LendingTest, SaveRefusals)
 }
 
 // Lent rows whose day is no longer chosen: saving and printing stop
-// without writing anything and without an empty message box.
-TEST_F(LendingTest, RowsOfNoChosenDayStopTheSaveQuietly)
+// without writing anything, and say why.
+TEST_F(LendingTest, RowsOfNoChosenDayStopTheSaveWithAReason)
 {
     CTessariumView& view = MakeView();
     ClickDay(1, 2, {1});
@@ -356,10 +358,112 @@ TEST_F(LendingTest, RowsOfNoChosenDayStopTheSaveQuietly)
     for (const auto& [name, run] : commands) {
         Modal::Script script;
         run();
-        EXPECT_TRUE(script.events.empty()) << name << ": " << script.Messages().join('|').toStdString();
+        EXPECT_EQ(script.Messages(), QStringList{kNoChosenDay1}) << name;
     }
     EXPECT_EQ(Cell(12, 12, 1), QString());
     EXPECT_TRUE(History().isEmpty());
+    EXPECT_TRUE(view.m_bModified);
+}
+
+// A save with rows of a chosen day and a row of a day no longer chosen
+// writes the first, keeps the other changed and says so; the close
+// question then keeps the window open.  Choosing the day again saves it.
+TEST_F(LendingTest, SaveKeepsTheRowsItDidNotWrite)
+{
+    CMainFrame frame;
+    m_view.reset(new CTessariumView(frame.ConditionBar(), &frame));
+    frame.SetView(m_view.get());
+    frame.resize(1400, 1000);
+    m_view->m_tNow = QDateTime(QDate(2026, 9, 1), QTime(8, 0));
+    frame.show();
+    m_view->OnInitialUpdate();
+    ClickDay(2, 3, {1});
+    ClickDay(1, 2, {1});
+    m_view->OnQuery();
+    Lend(QStringLiteral("甲"), {Row(QStringLiteral("一教102"), 2, 3), Row(QStringLiteral("一教101"), 1, 2),
+                                 Row(QStringLiteral("一教102"), 1, 2)});
+    ClickDay(1, 2, {});  // week 1 goes, its two lent rows stay
+    {
+        Modal::Script script;
+        script.Answer(QMessageBox::Yes);
+        EXPECT_FALSE(frame.close());
+        EXPECT_EQ(script.Messages(), (QStringList{QStringLiteral("你是否保存刚才对教室安排的修改?"), kNoChosenDay1}));
+    }
+    EXPECT_EQ(Cell(12, 23, 1), QStringLiteral("甲"));
+    EXPECT_EQ(Cell(11, 12, 1), QString());
+    EXPECT_EQ(Cell(12, 12, 1), QString());
+    EXPECT_EQ(History().size(), 1);
+    CMainRoom* grid = m_view->Grid();
+    EXPECT_EQ(grid->GetRowState(Row(QStringLiteral("一教102"), 2, 3)), CVEKGrid::kUnchanged);
+    EXPECT_EQ(grid->GetRowState(Row(QStringLiteral("一教101"), 1, 2)), CVEKGrid::kModified);
+    EXPECT_EQ(grid->GetRowState(Row(QStringLiteral("一教102"), 1, 2)), CVEKGrid::kModified);
+    EXPECT_EQ(grid->GetItemText(CMainRoom::kFirstPeriod, Row(QStringLiteral("一教101"), 1, 2)), QStringLiteral("甲"));
+    EXPECT_TRUE(m_view->m_bModified);
+    EXPECT_TRUE(m_view->IsCommandEnabled(Cmd::Save));
+
+    ClickDay(2, 3, {});
+    ClickDay(1, 2, {1});
+    {
+        Modal::Script script;
+        EXPECT_TRUE(m_view->SaveLendings());
+        EXPECT_TRUE(script.Messages().isEmpty()) << script.Messages().join('|').toStdString();
+    }
+    EXPECT_EQ(Cell(11, 12, 1), QStringLiteral("甲"));
+    EXPECT_EQ(Cell(12, 12, 1), QStringLiteral("甲"));
+    EXPECT_EQ(History().value(1), QStringLiteral("一教102,101,|") + kDay1Label + QStringLiteral("|第一节|甲"));
+    EXPECT_FALSE(m_view->m_bModified);
+    EXPECT_TRUE(frame.close());
+    m_view.release();  // owned by the frame
+}
+
+// A lending of a hundred rooms of one building on one day saves: its
+// history entry lists every room, and the history grid reads it back whole.
+TEST_F(LendingTest, HundredRoomsOfOneBuildingSaveAndReadBackWhole)
+{
+    CVekSqlOdbc& db = m_database.Db();
+    db.ExecuteSql(QStringLiteral("insert into room (roomid, building, room, zws, zkrs, use_xz) "
+                                 "select 100 + n, 1, (100 + n)::varchar, 60, 30, 0 from generate_series(3, 100) n"));
+    db.ExecuteSql(QStringLiteral("insert into room_xueqi (id, room_xueqi, croomid, limit_xz) "
+                                 "select 1000 + n, 0, 100 + n, 1000 from generate_series(3, 100) n"));
+    db.ExecuteSql(QStringLiteral("select room_ap_makeup(0)"));
+    CTessariumView& view = MakeView();
+    ClickDay(1, 2, {1, 2});
+    view.OnQuery();
+    // Lent as "借用" lends a selection: the day's period cells take the user.
+    CMainRoom* grid = view.Grid();
+    const QString user = QStringLiteral("数学系期中考试");
+    int lent = 0;
+    for (int row = 0; row < grid->GetViewRowCount(); ++row) {
+        if (!grid->GetItemText(CMainRoom::kRoom, row).startsWith(QStringLiteral("一教")))
+            continue;
+        grid->SetItemText(CMainRoom::kFirstPeriod, row, user);
+        grid->SetItemText(CMainRoom::kFirstPeriod + 1, row, user);
+        grid->SetRowState(row, CVEKGrid::kModified);
+        ++lent;
+    }
+    ASSERT_EQ(lent, 100);
+    view.m_bModified = true;
+    {
+        Modal::Script script;
+        ASSERT_TRUE(view.SaveLendings()) << script.Messages().join('|').toStdString();
+    }
+    const QString rooms = view.Doc().Days()[0]->sRooms;
+    ASSERT_EQ(rooms.count(QLatin1Char(',')), 100);
+    ASSERT_GT(rooms.size(), 255);
+    EXPECT_EQ(Cell(1100, 12, 2), user);
+
+    // The history page's statement into a grid of six columns and the id.
+    CVEKGrid history;
+    for (int c = 0; c < 6; ++c)
+        history.AddColumn(80, QString::number(c), false);
+    history.SetExtraCells(1);
+    db.ExecuteSql(QStringLiteral("select room,use_date,jieci,lender,to_char(lend_date,'YYYY.MM.DD') as lend_day,"
+                                 "douser,LHid from tessarium_lend_history where LHid  > 0 order by LHid desc"));
+    ASSERT_EQ(history.FillFromResultSet(db), 0);
+    EXPECT_EQ(history.GetItemTextAt(0, 0), rooms);
+    EXPECT_EQ(history.GetItemTextAt(1, 0), kDay1Label);
+    EXPECT_EQ(history.GetItemTextAt(2, 0), QStringLiteral("第一节,第二节"));
+    EXPECT_EQ(history.GetItemTextAt(3, 0), user);
 }
 
 // A cell that another session took after the query: the database refuses

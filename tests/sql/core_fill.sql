@@ -1,7 +1,7 @@
 -- Lending by week and the fill page: room_ap_search_by_week,
 -- room_ap_prefill_limit, room_ap_prefill and room_ap_fill.
 begin;
-select plan(22);
+select plan(23);
 \ir fixtures/campus.sql
 
 create function pg_temp.weeks_of(p_room int, p_day int, p_period int, p_user text) returns int[] language sql as $$
@@ -35,6 +35,10 @@ select results_eq($$ select id from room_ap_search_by_week(2, 2, 6, '1', 1, -2, 
                   'odd weeks only: the room used in week 5 is left out');
 select results_eq($$ select id from room_ap_search_by_week(2, 2, 6, '1', 2, -2, 0, 1) order by id $$,
                   $$ values (11), (12), (13) $$, 'even weeks only: the room used in week 5 is offered');
+delete from room_ap where ap_roomid = 13 and ap_dateid = 62 and ap_jiecidm = 1;
+select results_eq($$ select id from room_ap_search_by_week(2, 2, 6, '1', 2, -2, 0, 1) order by id $$,
+                  $$ values (11), (12) $$, 'a room whose target cell was not made yet is not offered');
+insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user) values (13, 62, 1, '');
 select results_eq($$ select headcount from room_ap_search_by_week(2, 1, 18, '3', 0, 2, 0, 1) $$,
                   $$ values (60) $$, 'the use type 考试 reports exam places');
 

@@ -2,7 +2,7 @@
 -- history: what is written, what is refused, and that a refusal or a
 -- rollback leaves nothing behind.
 begin;
-select plan(21);
+select plan(22);
 \ir fixtures/campus.sql
 
 create function pg_temp.cells(p_room int, p_dateid int) returns text language sql as $$
@@ -69,8 +69,21 @@ select results_eq($$ select room::text, use_date::text, jieci::text, lender::tex
                   'kind 2 replaces room, use time, periods and lender; the operator stays');
 select throws_ok($$ select tessarium_lend_history_update(2, 'a', 'b', 'c', 'd', '', -5) $$, '22023', null,
                  'correcting an entry that does not exist is refused');
-select throws_ok($$ select tessarium_lend_history_update(3, repeat('x', 256), '', '', '') $$, '22001', null,
-                 'a history text longer than the column is refused');
+-- A lending of a hundred rooms of one building on one day: the room list,
+-- a long use time and a long lender are kept whole, by both kinds.
+select tessarium_lend_history_update(3, '一教' || string_agg((100 + n)::text || ',', '' order by n),
+                                     repeat('第3周星期二,', 40), repeat('第十一节,', 40), repeat('数学系', 100))
+  from generate_series(1, 100) n;
+select results_eq($$ select char_length(room), room like '一教101,102,%,199,200,', char_length(use_date),
+                            char_length(jieci), char_length(lender)
+                       from tessarium_lend_history order by lhid desc limit 1 $$,
+                  $$ values (402, true, 280, 200, 300) $$,
+                  'kind 3 keeps texts far longer than 255 characters whole');
+select tessarium_lend_history_update(2, repeat('二教201,', 100), '第4周星期三', '第一节', repeat('物理系', 100), '',
+                                     (select max(lhid) from tessarium_lend_history));
+select results_eq($$ select room::text, char_length(lender) from tessarium_lend_history order by lhid desc limit 1 $$,
+                  $$ values (repeat('二教201,', 100), 300) $$,
+                  'kind 2 replaces them with long texts whole');
 
 select * from finish();
 rollback;

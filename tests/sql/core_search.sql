@@ -1,7 +1,7 @@
 -- room_ap_search: every room with one row per period in display order; the
 -- use type, head count and "can still be lent" filters.
 begin;
-select plan(13);
+select plan(14);
 \ir fixtures/campus.sql
 
 -- Reorder the periods so that display order differs from the ids.
@@ -52,6 +52,19 @@ select is(array(select distinct id from room_ap_search(2, 2, 3, 0, c.use_type, '
 
 select throws_ok($$ select * from room_ap_search(1, 2, 3, 0, -2, '77', '', '') $$, '22023', null,
                  'an unknown period id is refused');
+
+-- Cells that are not used read free, whether made or not yet made; only a
+-- restricted room tells an opened cell ('') from one not made yet (closed).
+update room_ap set ap_user = '' where ap_roomid = 14 and ap_dateid = 32 and ap_jiecidm = 1;
+delete from room_ap where ap_roomid = 12 and ap_dateid = 32 and ap_jiecidm = 2;
+select results_eq($$ select id, array_agg(ap_user::text order by n)
+                       from (select s.id, s.ap_user, row_number() over () as n
+                               from room_ap_search(2, 2, 3, 0, -2, '1,2', '', '') s) q
+                      where n % (select periods from n) between 1 and 3
+                      group by id order by id $$,
+                  $$ values (11, '{"",数学系,数学系}'::text[]), (12, '{"","",""}'), (13, '{物理系,"",""}'),
+                            (14, '{禁用,"",禁用}') $$,
+                  'used, closed, free and not yet made cells of the first three periods in display order');
 
 select * from finish();
 rollback;

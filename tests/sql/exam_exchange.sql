@@ -57,8 +57,8 @@ SELECT results_eq(
 SELECT is(pg_temp.cell('一教101', 22, 1), '数学系上课', 'the exam room itself is left to the exam fill');
 SELECT results_eq(
     $$SELECT room, use_date, jieci, lender FROM tessarium_lend_history ORDER BY lhid DESC LIMIT 1$$,
-    $$VALUES ('数学系上课|一教101->二教202'::varchar, '第2周星期2,  2026年09月15日'::varchar,
-              '第一节,第二节'::varchar, '调课'::varchar)$$,
+    $$VALUES ('数学系上课|一教101->二教202'::text, '第2周星期2,  2026年09月15日'::text,
+              '第一节,第二节'::text, '调课'::text)$$,
     'the move is recorded as 调课: arrangement|from->to, the exam day, the periods');
 
 -- A suspension: history only.
@@ -66,7 +66,7 @@ SELECT lives_ok($$SELECT ex_room_exchange('一教102', '英语', '', '停课', '
                 'an arrangement without target is suspended');
 SELECT results_eq(
     $$SELECT room, jieci, lender FROM tessarium_lend_history ORDER BY lhid DESC LIMIT 1$$,
-    $$VALUES ('英语|一教102'::varchar, '第二节'::varchar, '停课'::varchar)$$,
+    $$VALUES ('英语|一教102'::text, '第二节'::text, '停课'::text)$$,
     'the suspension is recorded as 停课: arrangement|room');
 SELECT is((SELECT count(*)::integer FROM room_ap WHERE ap_user = '英语'), 0,
           'a suspension moves nothing');
