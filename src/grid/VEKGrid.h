@@ -62,12 +62,15 @@ public:
 
     // The icons of row states 0 to 3 (the icon count becomes 4).
     void SetIcons(const QIcon& icon0, const QIcon& icon1, const QIcon& icon2, const QIcon& icon3);
-    // The usual state icons: entries 1 to 4 of the application's shared icon
-    // list when there is one, otherwise small icons drawn by the grid.
+    // The usual state icons: entries 0 to 3 of the application's shared
+    // icon list (the marks of states 0 to 3) when there is one, otherwise
+    // the same marks drawn by the grid.
     void SetStandardIcons();
     // Appends one more row icon (at most 100); returns the new icon count.
     int AddIcon(const QIcon& icon);
     int GetIconCount() const { return m_icons.size(); }
+    // The row icon at `index` (a null icon outside the icons).
+    QIcon GetIcon(int index) const { return m_icons.value(index); }
     // Removes every row icon (rows are then drawn without an icon column).
     void ClearIcons();
 

@@ -67,9 +67,12 @@ QIcon DrawnStateIcon(int state)
 
 void CVEKGrid::SetStandardIcons()
 {
-    if (HasApp() && App().m_imageList.size() >= 5) {
+    // Entries 0 to 3 of the shared list are the marks of the row states
+    // (pointer, cross, pencil, plus); entry 4, the door, is the main
+    // grid's own mark of an unchanged room, which the main view sets itself.
+    if (HasApp() && App().m_imageList.size() >= 4) {
         const QList<QIcon>& list = App().m_imageList;
-        SetIcons(list[1], list[2], list[3], list[4]);
+        SetIcons(list[0], list[1], list[2], list[3]);
         return;
     }
     SetIcons(DrawnStateIcon(0), DrawnStateIcon(1), DrawnStateIcon(2), DrawnStateIcon(3));

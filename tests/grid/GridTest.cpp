@@ -9,6 +9,7 @@
 
 #include "GridFixture.h"
 #include "Modal.h"
+#include "TessariumApp.h"
 #include "VekSqlOdbc.h"
 
 namespace {
@@ -377,6 +378,19 @@ TEST_F(GridFixture, DoubleClickOnIconTogglesTheDeletionMark)
     DoubleClick(Cell(1, 0));
     ASSERT_EQ(doubled.size(), 1);
     EXPECT_EQ(doubled[0][1].toInt(), 0);
+}
+
+// With the program's shared icon list, the state marks are its entries 0
+// to 3: an unchanged row shows the pointer, not the deletion cross.
+TEST(GridIcons, StandardIconsAreTheStateMarksOfTheSharedList)
+{
+    CTessariumApp app;
+    app.m_imageList = CTessariumApp::MakeImageList();
+    CVEKGrid grid;
+    grid.SetStandardIcons();
+    ASSERT_EQ(grid.GetIconCount(), 4);
+    for (int state = 0; state < 4; ++state)
+        EXPECT_EQ(grid.GetIcon(state).pixmap(16).toImage(), app.m_imageList[state].pixmap(16).toImage()) << state;
 }
 
 TEST_F(GridFixture, DeletionMarksNeedTheFlag)
