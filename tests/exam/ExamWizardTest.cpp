@@ -371,3 +371,17 @@ TEST_F(ExamTest, TheCommandOpensTheWizard)
     EXPECT_EQ(ScreenRouter::Open(Cmd::ExamExchange, ScreenRequest{}), QDialog::Rejected);
     EXPECT_EQ(script.events.size(), 1u);
 }
+
+TEST_F(ExamTest, TheCommandEndsCancelledWhenTheWizardCannotBeBuilt)
+{
+    // The conflicts page reads the building list while the wizard is built.
+    // The failure is shown and the command ends as cancelled, so the main
+    // view rolls its transaction back instead of leaving it open.
+    m_app.m_db.ExecuteSql(QStringLiteral("alter table building rename to building_gone"));
+    RegisterExamScreens();
+    Modal::Script script;
+    EXPECT_EQ(ScreenRouter::Open(Cmd::ExamExchange, ScreenRequest{}), QDialog::Rejected);
+    ASSERT_EQ(script.events.size(), 1u);
+    EXPECT_EQ(script.events[0].icon, Modal::Icon::Warning);
+    EXPECT_TRUE(script.events[0].text.contains(QStringLiteral("building"))) << script.events[0].text.toStdString();
+}
