@@ -254,6 +254,13 @@ TEST_F(ExamTest, BackOnTheLastPageAndCancelLeaveTheDatabaseAsBefore)
     ASSERT_EQ(m_sheet->GetActiveIndex(), CPPSRoomExchange::kHistory);
     EXPECT_NE(Snapshot(), before);
 
+    // An entry corrected on the last page is undone with the exchange: the
+    // correction is not offered for saving when the page shows the next run.
+    CVEKGrid* page = m_sheet->HistoryPage()->History()->Grid();
+    page->SetItemTextAt(3, 0, QStringLiteral("改过的使用人"));
+    page->SetRowStateAt(0, 2);
+    page->SetModifiedFlag(true);
+
     // Back undoes the exchange at once.
     Press(m_sheet->BackButton());
     EXPECT_EQ(m_sheet->GetActiveIndex(), CPPSRoomExchange::kExchange);
@@ -264,7 +271,9 @@ TEST_F(ExamTest, BackOnTheLastPageAndCancelLeaveTheDatabaseAsBefore)
     // The exchange done again still belongs to the wizard's transaction.
     Press(m_sheet->NextButton(), {QMessageBox::Yes, QMessageBox::Yes});
     ASSERT_EQ(m_sheet->GetActiveIndex(), CPPSRoomExchange::kHistory);
-    EXPECT_EQ(m_sheet->HistoryPage()->History()->Grid()->GetRowCount(), 5);
+    EXPECT_EQ(page->GetRowCount(), 5);
+    for (int row = 0; row < page->GetRowCount(); ++row)
+        EXPECT_NE(page->GetItemTextAt(3, row), QStringLiteral("改过的使用人"));
     Press(m_sheet->CancelButton());
     EXPECT_EQ(m_sheet->result(), QDialog::Rejected);
     Close();
