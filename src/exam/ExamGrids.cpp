@@ -1,9 +1,11 @@
 #include "ExamGrids.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -27,6 +29,29 @@ QIcon MarkIcon(bool chosen)
 }
 
 }  // namespace
+
+int CellTextWidth(const CVEKGrid& grid, const QString& text)
+{
+    // The cell draws its text 2 pixels in; a little room keeps it off the line.
+    return text.isEmpty() ? 0 : QFontMetrics(grid.GetCellFont()).horizontalAdvance(text) + 6;
+}
+
+void WidenColumn(CVEKGrid& grid, int column, int textWidth)
+{
+    const int width = grid.GetColumnWidth(column);
+    if (width >= 0 && textWidth > width)
+        grid.SetColumnWidth(column, std::min(textWidth, kMaxFittedWidth));
+}
+
+void WidenColumnsToCells(CVEKGrid& grid, int first, int last)
+{
+    for (int column = first; column <= last; ++column) {
+        int widest = 0;
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            widest = std::max(widest, CellTextWidth(grid, grid.GetItemTextAt(column, row)));
+        WidenColumn(grid, column, widest);
+    }
+}
 
 void CExamRoomGrid::AddMarkIcons()
 {
@@ -69,6 +94,25 @@ void CExchangeGrid::SetTarget(int storageRow, int column, const QString& arrange
         text += Marker() + optionText;
     SetItemTextAt(column, storageRow, text);
     SetExtraTextAt(column - 1, storageRow, QString::number(optionValue));
+}
+
+void CExchangeGrid::WidenPeriodColumns(const QStringList& widestOptions)
+{
+    WidenColumnsToCells(*this, 2, GetColumnCount() - 1);
+    for (int column = 2; column < GetColumnCount(); ++column) {
+        QString widest;
+        int widestWidth = 0;
+        for (int row = 0; row < GetRowCount(); ++row) {
+            const QString arrangement = Arrangement(GetItemTextAt(column, row));
+            const int width = CellTextWidth(*this, arrangement);
+            if (width > widestWidth) {
+                widest = arrangement;
+                widestWidth = width;
+            }
+        }
+        if (!widest.isEmpty())
+            WidenColumn(*this, column, CellTextWidth(*this, widest + Marker() + widestOptions.value(column - 2)));
+    }
 }
 
 bool CExchangeGrid::CanEdit(const QString& oldText)

@@ -16,6 +16,17 @@
 
 #include "VEKGrid.h"
 
+// The width a cell needs to show `text` uncut in the grid's cell font.
+int CellTextWidth(const CVEKGrid& grid, const QString& text);
+// Widens `column` so that a text `textWidth` pixels wide shows uncut: never
+// narrower than it is, never wider than kMaxFittedWidth pixels.  The period
+// columns of the wizard's grids use it, as the arrangements and proposed
+// rooms are longer than their first width.
+inline constexpr int kMaxFittedWidth = 400;
+void WidenColumn(CVEKGrid& grid, int column, int textWidth);
+// Widens the columns first..last to their longest cell text.
+void WidenColumnsToCells(CVEKGrid& grid, int first, int last);
+
 class CExamRoomGrid : public CVEKGrid {
     Q_OBJECT
 public:
@@ -51,6 +62,11 @@ public:
     // value.
     void SetTarget(int storageRow, int column, const QString& arrangementCell, const QString& optionText,
                    int optionValue);
+
+    // Widens the period columns so that each shows its arrangements with a
+    // proposal, and with the widest room of its option list (widestOptions:
+    // one text per period, in column order).
+    void WidenPeriodColumns(const QStringList& widestOptions);
 
 protected:
     bool CanEdit(const QString& oldText) override;

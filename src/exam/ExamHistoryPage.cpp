@@ -5,6 +5,7 @@
 
 #include "PPARoomLendHistory.h"
 #include "PPSRoomExchange.h"
+#include "VEKGrid.h"
 #include "VekSqlOdbc.h"
 
 CExamHistoryPage::CExamHistoryPage(CPPSRoomExchange& sheet)
@@ -30,5 +31,11 @@ bool CExamHistoryPage::OnWizardBack()
     // and Cancel rolls back; BeginTrans makes that explicit.
     m_sheet.Db().RollbackTrans();
     m_sheet.Db().BeginTrans();
+    // The entries listed (and any correction made to them here) were undone
+    // with it: nothing is left to offer for saving when the page shows the
+    // next run.
+    CVEKGrid* grid = m_pHistory->Grid();
+    grid->ClearRows();
+    grid->SetModifiedFlag(false);
     return true;
 }

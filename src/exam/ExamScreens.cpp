@@ -1,5 +1,6 @@
 #include "ExamScreens.h"
 
+#include "ErrorGuard.h"
 #include "Modal.h"
 #include "PPSRoomExchange.h"
 #include "ScreenRouter.h"
@@ -8,9 +9,16 @@
 void RegisterExamScreens()
 {
     // The command has begun the transaction; it commits on Accepted (Finish)
-    // and rolls back otherwise.
+    // and rolls back otherwise.  The sheet reads the building list while it
+    // is built: when that fails the driver's message is shown and the
+    // command ends as cancelled, so that its transaction is rolled back
+    // instead of staying open.
     ScreenRouter::Register(Cmd::ExamExchange, [](const ScreenRequest& request) {
-        CPPSRoomExchange sheet(App().m_db, App(), request.parent);
-        return Modal::Exec(&sheet) == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        int result = QDialog::Rejected;
+        Guarded(request.parent, [&] {
+            CPPSRoomExchange sheet(App().m_db, App(), request.parent);
+            result = Modal::Exec(&sheet) == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        return result;
     });
 }

@@ -161,6 +161,7 @@ int CPPAExChooseRoom::OnWizardNext()
     }
 
     if (grid->GetRowCount() > 0) {
+        WidenColumnsToCells(*grid, 2, n + 1);
         grid->Redraw();
         return CPPSRoomExchange::kConflictRoom;
     }

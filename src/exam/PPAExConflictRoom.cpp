@@ -106,15 +106,17 @@ int CPPAExConflictRoom::OnWizardNext()
                           Modal::Buttons::YesNo, Modal::Icon::Question) == QMessageBox::Yes)
         return -1;
 
-    LoadOptions(buildings);
+    const QStringList widestOptions = LoadOptions(buildings);
     if (!ProposeTargets(buildings) && exchange->GetRowCount() > 0)
         Modal::Info(this, QStringLiteral("不知是倒霉呢还是高兴?没有完全适合的空教室用来调换.你要想别的办法"));
+    exchange->WidenPeriodColumns(widestOptions);
     exchange->Redraw();
     return CPPSRoomExchange::kExchange;
 }
 
-void CPPAExConflictRoom::LoadOptions(const QString& buildings)
+QStringList CPPAExConflictRoom::LoadOptions(const QString& buildings)
 {
+    QStringList widest;
     const CPPATestTime* time = m_sheet.TestTimePage();
     const QString examRooms = m_sheet.ChooseRoomPage()->m_sExamRoomIds;
     CExchangeGrid* exchange = m_sheet.ExchangePage()->Grid();
@@ -124,15 +126,23 @@ void CPPAExConflictRoom::LoadOptions(const QString& buildings)
                       {time->m_saJieciId.value(k - 1).toInt(), buildings, examRooms});
         const int first = exchange->AddOption(QString(), 0);
         int last = first;
+        widest << QString();
+        int widestWidth = 0;
         for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
             QString text;
             qint32 id = 0;
             db.GetString(1, text);
             db.GetLong(2, id);
             last = exchange->AddOption(text, id);
+            const int width = CellTextWidth(*exchange, text);
+            if (width > widestWidth) {
+                widest.last() = text;
+                widestWidth = width;
+            }
         }
         exchange->SetColumnOptions(k + 1, first, last);
     }
+    return widest;
 }
 
 bool CPPAExConflictRoom::ProposeTargets(const QString& buildings)

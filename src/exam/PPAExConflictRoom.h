@@ -6,6 +6,7 @@
 // taken.  Next builds the exchange page with a proposed target per row.
 
 #include <QString>
+#include <QStringList>
 
 #include "ExamPage.h"
 
@@ -31,8 +32,9 @@ public:
 
 private:
     // Fills the option lists of the exchange grid: per period the empty
-    // option and the rooms free in that period.
-    void LoadOptions(const QString& buildings);
+    // option and the rooms free in that period.  Returns per period the
+    // widest of its option texts.
+    QStringList LoadOptions(const QString& buildings);
     // Proposes the rooms free in every exam period, largest first, to the
     // exchange rows; returns whether any row received one.
     bool ProposeTargets(const QString& buildings);

@@ -117,9 +117,21 @@ static void RunToExchangePage(ExamTest& t)
     CPPAExChooseRoom* rooms = sheet.ChooseRoomPage();
     ASSERT_EQ(rooms->Grid()->GetRowCount(), 6);
     EXPECT_EQ(t.Press(rooms->MarkAllButton()), QStringList{QStringLiteral("你必须选择一个教学楼！")});
-    rooms->BuildingList()->setCurrentIndex(rooms->BuildingList()->findText(QStringLiteral("一教")));
-    t.Press(rooms->MarkAllButton());
-    EXPECT_EQ(rooms->MarkedRoomIds(), QStringLiteral("11,12,13"));
+    // "全选中" and "全不选" touch only the rows of the chosen building.
+    struct MarkStep {
+        const char* building;
+        QPushButton* button;
+        const char* marked;
+    } steps[] = {
+        {"一教", rooms->MarkAllButton(), "11,12,13"},
+        {"二教", rooms->MarkAllButton(), "21,22,23,11,12,13"},
+        {"二教", rooms->UnmarkAllButton(), "11,12,13"},
+    };
+    for (const MarkStep& step : steps) {
+        rooms->BuildingList()->setCurrentIndex(rooms->BuildingList()->findText(QString::fromUtf8(step.building)));
+        t.Press(step.button);
+        EXPECT_EQ(rooms->MarkedRoomIds(), QString::fromUtf8(step.marked)) << step.building;
+    }
 
     t.Press(sheet.NextButton());
     ASSERT_EQ(sheet.GetActiveIndex(), CPPSRoomExchange::kConflictRoom);
@@ -242,6 +254,13 @@ TEST_F(ExamTest, BackOnTheLastPageAndCancelLeaveTheDatabaseAsBefore)
     ASSERT_EQ(m_sheet->GetActiveIndex(), CPPSRoomExchange::kHistory);
     EXPECT_NE(Snapshot(), before);
 
+    // An entry corrected on the last page is undone with the exchange: the
+    // correction is not offered for saving when the page shows the next run.
+    CVEKGrid* page = m_sheet->HistoryPage()->History()->Grid();
+    page->SetItemTextAt(3, 0, QStringLiteral("改过的使用人"));
+    page->SetRowStateAt(0, 2);
+    page->SetModifiedFlag(true);
+
     // Back undoes the exchange at once.
     Press(m_sheet->BackButton());
     EXPECT_EQ(m_sheet->GetActiveIndex(), CPPSRoomExchange::kExchange);
@@ -252,7 +271,9 @@ TEST_F(ExamTest, BackOnTheLastPageAndCancelLeaveTheDatabaseAsBefore)
     // The exchange done again still belongs to the wizard's transaction.
     Press(m_sheet->NextButton(), {QMessageBox::Yes, QMessageBox::Yes});
     ASSERT_EQ(m_sheet->GetActiveIndex(), CPPSRoomExchange::kHistory);
-    EXPECT_EQ(m_sheet->HistoryPage()->History()->Grid()->GetRowCount(), 5);
+    EXPECT_EQ(page->GetRowCount(), 5);
+    for (int row = 0; row < page->GetRowCount(); ++row)
+        EXPECT_NE(page->GetItemTextAt(3, row), QStringLiteral("改过的使用人"));
     Press(m_sheet->CancelButton());
     EXPECT_EQ(m_sheet->result(), QDialog::Rejected);
     Close();
@@ -356,6 +377,34 @@ TEST_F(ExamTest, WithoutConflictFinishOnTheRoomsPageFillsTheExam)
                            QStringLiteral("一教103|第3周星期2,  2026年09月22日第三节,第四节||英语四级考试")}));
 }
 
+TEST_F(ExamTest, ExamHistoryHasOneEntryPerRunOfRoomsOfOneBuilding)
+{
+    // Building 一教1 with room 015 loads between 一教101 and 一教102, so the
+    // marked rooms run 一教, 一教1, 一教, 一教: the second run of 一教 gets an
+    // entry of its own.
+    for (const char* sql : {"insert into building (building, louname) values (3, '一教1')",
+                            "insert into room (roomid, building, room, zws, zkrs, use_xz) values (7, 3, '015', 40, 20, 0)",
+                            "insert into room_xueqi (id, room_xueqi, croomid, limit_xz) values (31, 0, 7, 1000)",
+                            "select room_ap_makeup(0)"})
+        m_app.m_db.ExecuteSql(QString::fromUtf8(sql));
+    Open();
+    EnterTime({3}, 2, 3, QStringLiteral("期中考试"));
+    Press(m_sheet->NextButton(), {QMessageBox::Yes});
+    CExamRoomGrid* grid = m_sheet->ChooseRoomPage()->Grid();
+    for (int row = 0; row < grid->GetRowCount(); ++row)
+        if (grid->GetItemTextAt(0, row).startsWith(QStringLiteral("一教")))
+            grid->SetRowStateAt(row, 2);
+    EXPECT_EQ(Press(m_sheet->NextButton()), QStringList{QStringLiteral("恭喜! 您考试时没有教室冲突!")});
+    EXPECT_EQ(m_sheet->ChooseRoomPage()->m_sExamRoomIds, QStringLiteral("11,31,12,13"));
+    const int history = History().size();
+    Press(m_sheet->FinishButton());
+    Close();
+    const QString time = QStringLiteral("|第3周星期2,  2026年09月22日第三节||期中考试");
+    EXPECT_EQ(History().mid(history),
+              (QStringList{QStringLiteral("一教101") + time, QStringLiteral("一教1015") + time,
+                           QStringLiteral("一教102,103") + time}));
+}
+
 TEST_F(ExamTest, TheCommandOpensTheWizard)
 {
     RegisterExamScreens();
@@ -370,4 +419,18 @@ TEST_F(ExamTest, TheCommandOpensTheWizard)
     });
     EXPECT_EQ(ScreenRouter::Open(Cmd::ExamExchange, ScreenRequest{}), QDialog::Rejected);
     EXPECT_EQ(script.events.size(), 1u);
+}
+
+TEST_F(ExamTest, TheCommandEndsCancelledWhenTheWizardCannotBeBuilt)
+{
+    // The conflicts page reads the building list while the wizard is built.
+    // The failure is shown and the command ends as cancelled, so the main
+    // view rolls its transaction back instead of leaving it open.
+    m_app.m_db.ExecuteSql(QStringLiteral("alter table building rename to building_gone"));
+    RegisterExamScreens();
+    Modal::Script script;
+    EXPECT_EQ(ScreenRouter::Open(Cmd::ExamExchange, ScreenRequest{}), QDialog::Rejected);
+    ASSERT_EQ(script.events.size(), 1u);
+    EXPECT_EQ(script.events[0].icon, Modal::Icon::Warning);
+    EXPECT_TRUE(script.events[0].text.contains(QStringLiteral("building"))) << script.events[0].text.toStdString();
 }
