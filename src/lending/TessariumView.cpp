@@ -446,7 +446,15 @@ void CTessariumView::OpenScreen(Cmd cmd)
     // their own: Finish or OK keeps their work, Cancel undoes all of it.
     if (cmd == Cmd::ExamExchange || cmd == Cmd::DataTransfer)
         db.BeginTrans();
-    const int result = ScreenRouter::Open(cmd, ScreenRequest{this, {}, {}});
+    int result = QDialog::Rejected;
+    try {
+        result = ScreenRouter::Open(cmd, ScreenRequest{this, {}, {}});
+    } catch (...) {
+        // A screen that fails with a database error ends as cancelled: its
+        // transaction is undone before the error is shown.
+        db.RollbackTrans();
+        throw;
+    }
     switch (cmd) {
     case Cmd::Advanced:
     case Cmd::ExamExchange:

@@ -94,3 +94,18 @@ TEST_F(LendingTest, ShowRoomOpensSingleRoomViewOfCurrentRow)
     EXPECT_EQ(seen.roomId, QStringLiteral("13"));
     EXPECT_EQ(seen.caption, QStringLiteral("二教201本学期的整个教室安排情况"));
 }
+
+// A screen that fails with a database error after writing leaves nothing
+// behind: the command's transaction is undone and the error goes on to the
+// application, which shows it.
+TEST_F(LendingTest, ScreenFailingWithDatabaseErrorIsRolledBack)
+{
+    CTessariumView& view = MakeView();
+    Registered screen(Cmd::DataTransfer, [&](const ScreenRequest&) -> int {
+        m_app.m_db.ExecuteSql(QStringLiteral("insert into building (building, louname) values (9, '新楼')"));
+        m_app.m_db.ExecuteSql(QStringLiteral("select no_such_column from building"));
+        return QDialog::Accepted;
+    });
+    EXPECT_THROW(view.OnCommand(Cmd::DataTransfer), CDBException);
+    EXPECT_EQ(Buildings(m_database.Db()), 0);
+}
