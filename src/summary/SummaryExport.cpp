@@ -1,5 +1,6 @@
 #include "SummaryExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,6 +9,12 @@
 #include "VEKGrid.h"
 
 namespace {
+
+// The reason shown to the user: the file and what the system said.
+QString WriteError(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("无法写入文件%1：%2").arg(QDir::toNativeSeparators(fileName), reason);
+}
 
 QString CsvField(const QString& text)
 {
@@ -24,7 +31,7 @@ bool ExportCsv(const CVEKGrid& grid, const QString& fileName, QString* error)
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (error)
-            *error = file.errorString();
+            *error = WriteError(fileName, file.errorString());
         return false;
     }
     const int columns = grid.GetColumnCount();
@@ -42,7 +49,7 @@ bool ExportCsv(const CVEKGrid& grid, const QString& fileName, QString* error)
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
-            *error = file.errorString();
+            *error = WriteError(fileName, file.errorString());
         return false;
     }
     return true;
@@ -54,7 +61,7 @@ bool ExportXlsx(const CVEKGrid& grid, const QString& fileName, QString* error)
     lxw_workbook* workbook = workbook_new(path.constData());
     if (!workbook) {
         if (error)
-            *error = QStringLiteral("无法创建文件");
+            *error = WriteError(fileName, QStringLiteral("无法创建文件"));
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
@@ -84,7 +91,7 @@ bool ExportXlsx(const CVEKGrid& grid, const QString& fileName, QString* error)
     const lxw_error rc = workbook_close(workbook);
     if (rc != LXW_NO_ERROR) {
         if (error)
-            *error = QString::fromUtf8(lxw_strerror(rc));
+            *error = WriteError(fileName, QString::fromUtf8(lxw_strerror(rc)));
         return false;
     }
     return true;

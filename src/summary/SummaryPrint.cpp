@@ -192,9 +192,17 @@ void CSummaryPrintout::DrawPage(QPainter& painter, int page, int pageCount)
         painter.drawText(QRect(0, y, roomRight, bottom - y), Qt::AlignCenter,
                          m_grid.GetItemText(CTessariumAPHZ::kRoom, r));
         painter.setFont(m_fontRoomData);
-        for (int k = 0; k < 4; ++k)
-            painter.drawText(QRect(roomRight + k * dataWidth, y, dataWidth, bottom - y), Qt::AlignCenter,
-                             m_grid.GetItemText(CTessariumAPHZ::kSeats + k, r));
+        for (int k = 0; k < 4; ++k) {
+            // A room-data column holds 5 bytes of its font: longer texts
+            // ("多媒体", "阶梯教室") wrap at two characters a line, like the
+            // titles above, instead of running over the column lines; the
+            // lines stand centred in the row.
+            const QString text = m_grid.GetItemText(CTessariumAPHZ::kSeats + k, r);
+            const int x = roomRight + k * dataWidth;
+            const int count = int(SummaryCellLines(text, 4).size());
+            const int top = y + std::max(0, (bottom - y - count * (h / 3)) / 2);
+            PrintCellText(painter, text, x, x + dataWidth, top, 4, 3, Qt::AlignHCenter);
+        }
         painter.drawLine(0, bottom, T, bottom);
         y = bottom;
     }

@@ -43,22 +43,32 @@ int main(int argc, char* argv[])
         Screenshot::Settle();
         bool ok = Screenshot::Save(&dialog, folder, QStringLiteral("summary-dialog-after-show"));
 
-        CTessariumAPHZ& grid = *dialog.Grid();
-        const int pages = grid.CountPages(SummaryLineWidth(grid.PeriodsPerDay()));
-        QImage page(1754, 1240, QImage::Format_RGB32);  // A4 landscape, 150 dpi
-        page.fill(Qt::white);
-        {
-            QPainter painter(&page);
-            CSummaryPrintout printout(grid, dialog.PrintedPeriodNames(), app.m_sSchoolName, app.m_sUserName);
-            printout.DrawPage(painter, 1, pages);
-        }
-        const QString path = folder + QStringLiteral("/summary-printout-page1.png");
-        if (!page.save(path)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-            ok = false;
-        } else {
+        // The first printout page of what the dialog shows.
+        auto printPage = [&](const QString& name) {
+            CTessariumAPHZ& grid = *dialog.Grid();
+            const int pages = grid.CountPages(SummaryLineWidth(grid.PeriodsPerDay()));
+            QImage page(1754, 1240, QImage::Format_RGB32);  // A4 landscape, 150 dpi
+            page.fill(Qt::white);
+            {
+                QPainter painter(&page);
+                CSummaryPrintout printout(grid, dialog.PrintedPeriodNames(), app.m_sSchoolName, app.m_sUserName);
+                printout.DrawPage(painter, 1, pages);
+            }
+            const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".png");
+            if (!page.save(path)) {
+                std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+                return false;
+            }
             std::printf("%s\n", qPrintable(path));
+            return true;
+        };
+        ok = printPage(QStringLiteral("summary-printout-page1")) && ok;
+        {
+            // The usual choice of the office: the first two periods.
+            Modal::Script script(ChooseInSummary({app.m_nJieciId[0], app.m_nJieciId[1]}));
+            dialog.OnShow();
         }
+        ok = printPage(QStringLiteral("summary-printout-two-periods-page1")) && ok;
         return ok ? 0 : 1;
     } catch (const CDBException& e) {
         std::fprintf(stderr, "%s\n", e.m_strError.toLocal8Bit().constData());
