@@ -1,5 +1,7 @@
 #include "SummaryPrint.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPen>
@@ -11,11 +13,36 @@
 
 namespace {
 
+// The face asked for when it is installed, else an installed fixed-pitch
+// Chinese face: the layout gives every byte of a text the same width (a
+// Chinese character two), which holds in such a face, while a proportional
+// substitute sets digits and Latin letters wider and runs the cells over
+// their column lines.
+QString PrintFace(const QString& face)
+{
+    if (QFontDatabase::hasFamily(face))
+        return face;
+    static const QString fixed = [] {
+        // Fontconfig does not mark every such face as fixed pitch: measure.
+        for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
+            QFont font(family);
+            font.setPixelSize(40);
+            const QFontMetrics m(font);
+            const int half = m.horizontalAdvance(QLatin1Char('0'));
+            if (half > 0 && m.horizontalAdvance(QLatin1Char('W')) == half &&
+                m.horizontalAdvance(QLatin1Char('i')) == half && m.horizontalAdvance(QChar(0x4E2D)) == 2 * half)
+                return family;
+        }
+        return QString();
+    }();
+    return fixed.isEmpty() ? face : fixed;
+}
+
 // A printer font of the given face, height and average character width
 // (device units), weight 400, sans-serif family.
 QFont PrintFont(const QString& face, int height, int charWidth)
 {
-    QFont font(face);
+    QFont font(PrintFace(face));
     font.setStyleHint(QFont::SansSerif, QFont::PreferQuality);
     font.setPixelSize(std::max(1, height));
     font.setWeight(QFont::Normal);

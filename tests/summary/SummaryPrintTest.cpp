@@ -151,6 +151,54 @@ TEST(SummaryPrint, PdfHoldsHeadersCellsAndFooter)
     EXPECT_TRUE(second.contains(QStringLiteral("第2页总2页")));
 }
 
+// Cells full of digits and Latin letters stay inside their column: the
+// layout gives every byte the same width, so the printout must not set them
+// in a face whose digits are wider than half a Chinese character.
+TEST(SummaryPrint, CellTextStaysInsideItsColumn)
+{
+    struct Case {
+        int periods;
+        QString cell;
+    };
+    const Case cases[] = {
+        {1, QStringLiteral("ABC2024级管理学原理W(1-16)")},
+        {2, QStringLiteral("化学系2024级(1,3,5,7,9,11,13)")},
+        {6, QStringLiteral("2024WW(10,12,14)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.periods);
+        QStringList periods;
+        for (int j = 1; j <= c.periods; ++j)
+            periods << QStringLiteral("第%1节").arg(j);
+        CTessariumAPHZ grid;
+        Fill(grid, 1, periods, QString());
+        grid.SetItemTextAt(CTessariumAPHZ::kFirstPeriod, 0, c.cell);
+        ASSERT_EQ(grid.CountPages(SummaryLineWidth(c.periods)), 1);
+        QImage image(1754, 1240, QImage::Format_RGB32);  // A4 landscape, 150 dpi
+        image.fill(Qt::white);
+        CSummaryPrintout printout(grid, periods, QString(), QString());
+        {
+            QPainter painter(&image);
+            printout.DrawPage(painter, 1, 1);
+        }
+        // The row's band, between the column lines left and right of the
+        // cell's column (Monday's first period, from B to B + U).
+        const int B = printout.m_nB, U = printout.m_nU, h = printout.m_nH;
+        auto inked = [&](int x0, int x1) {
+            for (int y = 2 * h + 2; y < 3 * h - 2; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const QColor p = image.pixelColor(x, y);
+                    if (p.red() < 160 && p.green() < 160 && p.blue() < 160)
+                        return true;
+                }
+            return false;
+        };
+        EXPECT_TRUE(inked(B + 3, B + U - 3));
+        EXPECT_FALSE(inked(B - 5 * B / 32 + 3, B - 3)) << "over the left column line";
+        EXPECT_FALSE(inked(B + U + 3, B + 2 * U - 3)) << "over the right column line";
+    }
+}
+
 TEST(SummaryExport, XlsxAndCsvHoldWhatTheGridShows)
 {
     CTessariumAPHZ grid;
