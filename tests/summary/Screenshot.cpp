@@ -6,12 +6,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
 #include <QImage>
 #include <QPainter>
 
 #include <cstdio>
 
 #include "DBException.h"
+#include "DlgFilter.h"
 #include "DlgHzJieci.h"
 #include "DlgTessariumAPHZ.h"
 #include "Modal.h"
@@ -69,6 +72,33 @@ int main(int argc, char* argv[])
             dialog.OnShow();
         }
         ok = printPage(QStringLiteral("summary-printout-two-periods-page1")) && ok;
+
+        // The period and building chooser, and the filter with the
+        // semester's user texts.
+        {
+            CDlgHzJieci choose(app.m_db, app, &dialog);
+            choose.m_sLouQuery = QStringLiteral("select  louname ,building from building where building>0 order by louname");
+            choose.InitDialog();
+            choose.PeriodList()->item(0)->setCheckState(Qt::Checked);
+            choose.AllBuildings()->setChecked(true);
+            choose.show();
+            Screenshot::Settle();
+            ok = Screenshot::Save(&choose, folder, QStringLiteral("summary-period-chooser")) && ok;
+        }
+        {
+            bool shot = false;
+            Modal::Script script([&](const Modal::Event& e, QString&) {
+                if (auto* filter = dynamic_cast<CDlgFilter*>(e.dialog)) {
+                    filter->Field()->setCurrentIndex(0);
+                    filter->show();
+                    Screenshot::Settle();
+                    shot = Screenshot::Save(filter, folder, QStringLiteral("summary-filter"));
+                }
+                return int(QDialog::Rejected);
+            });
+            dialog.OnFilter();
+            ok = shot && ok;
+        }
         return ok ? 0 : 1;
     } catch (const CDBException& e) {
         std::fprintf(stderr, "%s\n", e.m_strError.toLocal8Bit().constData());
