@@ -402,15 +402,31 @@ ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, const CTime
 QString RejectedCsv(const CTimetablePreview& preview, bool overwrite)
 {
     const CsvTable& table = preview.Table();
+    // "行号" and "原因" stay one column: empty cells beyond the header (a
+    // spreadsheet's stray trailing cells) are left out, filled ones widen
+    // the header.
+    qsizetype width = table.header.size();
+    for (const ImportRow& row : preview.Rows()) {
+        if (Writes(row, overwrite) || row.record < 0 || row.record >= table.rows.size())
+            continue;
+        const QStringList& fields = table.rows[row.record];
+        for (qsizetype i = fields.size() - 1; i >= width; --i) {
+            if (!fields[i].trimmed().isEmpty()) {
+                width = i + 1;
+                break;
+            }
+        }
+    }
+    QStringList header = table.header;
+    while (header.size() < width)
+        header << QString();
     QStringList lines;
-    lines << CsvLine(QStringList(table.header) << QStringLiteral("行号") << QStringLiteral("未导入的时间")
-                                               << QStringLiteral("原因"));
+    lines << CsvLine(header << QStringLiteral("行号") << QStringLiteral("未导入的时间") << QStringLiteral("原因"));
     for (const ImportRow& row : preview.Rows()) {
         if (Writes(row, overwrite))
             continue;
         QStringList fields = row.record >= 0 && row.record < table.rows.size() ? table.rows[row.record] : QStringList();
-        while (fields.size() < table.header.size())
-            fields << QString();
+        fields.resize(width);
         fields << QString::number(row.line) << row.timeText << StatusCaption(row.status) + QStringLiteral("：") + row.reason;
         lines << CsvLine(fields);
     }

@@ -76,6 +76,21 @@ TEST_F(ImportTest, DialogChangedColumnsNeedANewPreview)
     EXPECT_EQ(RememberedColumns(dlg.PreviewData().Table().header).user, (QVector<int>{1}));
 }
 
+// A file whose rows all meet the timetable has something to import only
+// when the conflicts are to be overwritten.
+TEST_F(ImportTest, DialogImportsConflictsOnlyWhenTheyAreOverwritten)
+{
+    CDlgImportTimetable dlg(m_database.Db(), 0);
+    ASSERT_TRUE(dlg.OpenFile(WriteFile(QStringLiteral("c.csv"),
+                                       QStringLiteral("课程名称,上课地点,上课时间\n线性代数,一教102,星期二第3-4节{1-8周}\n"))));
+    ASSERT_EQ(dlg.PreviewData().Count(ImportStatus::Conflict), 1);
+    EXPECT_FALSE(dlg.ImportButton()->isEnabled());
+    dlg.SetOverwrite(true);
+    EXPECT_TRUE(dlg.ImportButton()->isEnabled());
+    dlg.SetOverwrite(false);
+    EXPECT_FALSE(dlg.ImportButton()->isEnabled());
+}
+
 TEST_F(ImportTest, DialogRefusesAFileAsAWhole)
 {
     CDlgImportTimetable dlg(m_database.Db(), 0);

@@ -95,6 +95,9 @@ TEST_F(ImportTest, ImportWritesExactlyTheReadyRowsAndOneHistoryEntry)
     EXPECT_EQ(table.rows[0].value(4), QStringLiteral("4"));
     EXPECT_EQ(table.rows[0].value(6), QStringLiteral("冲突：已被“物理系”使用(16个时间段)"));
     EXPECT_EQ(table.rows[7].value(0), QStringLiteral("Robert'); drop table room_ap;--"));
+    // Stray empty cells after a row's last column do not shift its reason.
+    EXPECT_EQ(table.rows[5].mid(4, 1), QStringList{"9"});
+    EXPECT_TRUE(table.rows[5].value(6).contains(QStringLiteral("三教999")));
 }
 
 TEST_F(ImportTest, ConflictsAreOverwrittenOnRequest)
