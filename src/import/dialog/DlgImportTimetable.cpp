@@ -361,6 +361,7 @@ bool CDlgImportTimetable::Preview()
     m_bPreviewed = false;
     m_pImport->setEnabled(false);
     m_pModel->SetRows(nullptr, nullptr);
+    m_pCounts->clear();
     if (m_table.rows.isEmpty())
         return false;
     const CColumnMap map = Columns();
