@@ -7,6 +7,7 @@
 
 #include "CsvFile.h"
 #include "ColumnMap.h"
+#include "TimeText.h"
 
 namespace {
 
@@ -101,6 +102,32 @@ TEST(CsvText, QuotesThatDoNotPairUp)
         ParseCsvText(QString::fromUtf8(text), QLatin1Char(','), nullptr, &bad);
         EXPECT_EQ(bad, line) << text;
     }
+}
+
+// The sample that the README offers reads as GBK, and every meeting in it
+// is understood (12 meetings in 10 rows).
+TEST(CsvText, SampleOfTheReadmeReads)
+{
+    CsvTable table;
+    QString error;
+    ASSERT_TRUE(ReadCsvFile(QStringLiteral(TESS_IMPORT_FIXTURES "/../../../docs/timetable-sample.csv"), table, error))
+        << error.toStdString();
+    EXPECT_EQ(table.encoding, QStringLiteral("GB18030"));
+    const CColumnMap map = GuessColumns(table.header);
+    ASSERT_TRUE(map.Missing().isEmpty());
+    PeriodList periods;
+    for (int i = 1; i <= 11; ++i) {
+        periods.ids << i;
+        periods.names << QString::number(i);
+    }
+    int meetings = 0;
+    for (const QStringList& row : table.rows) {
+        for (const Meeting& m : ParseTimeText(row.value(map.time), periods, 16)) {
+            EXPECT_TRUE(m.error.isEmpty()) << m.error.toStdString();
+            ++meetings;
+        }
+    }
+    EXPECT_EQ(meetings, 12);
 }
 
 // A file far larger than any term's timetable is refused before it is read.
