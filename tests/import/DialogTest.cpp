@@ -43,6 +43,23 @@ TEST_F(ImportTest, DialogPreviewsFiltersSortsAndImports)
     EXPECT_EQ(Count("select count(*)::integer from room_ap where ap_user = '高等数学 数学2301'"), 32);
 }
 
+// The rejected rows cannot be saved (a folder has their file's name): the
+// import stays written and its report says so without naming the file.
+TEST_F(ImportTest, DialogReportsTheImportWhenTheRejectedRowsCannotBeSaved)
+{
+    CDlgImportTimetable dlg(m_database.Db(), 0);
+    const QString path = WriteFile(QStringLiteral("课表.csv"), EveryStatusFile());
+    ASSERT_TRUE(QDir().mkdir(RejectedPath(path)));
+    ASSERT_TRUE(dlg.OpenFile(path));
+    Modal::Script script;
+    EXPECT_EQ(dlg.Import().written, 3);
+    ASSERT_EQ(script.Messages().size(), 2);
+    EXPECT_TRUE(script.Messages()[0].startsWith(QStringLiteral("无法写入") + RejectedPath(path)));
+    EXPECT_EQ(script.Messages()[1], QStringLiteral("写入3条课程安排；跳过冲突2条，重复2条，错误6条。"));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(Count("select count(*)::integer from room_ap where ap_user = '高等数学 数学2301'"), 32);
+}
+
 TEST_F(ImportTest, DialogCancelWritesNothing)
 {
     CDlgImportTimetable dlg(m_database.Db(), 0);
