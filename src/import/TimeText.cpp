@@ -248,16 +248,30 @@ QStringList SplitMeetings(const QString& text)
     QStringList pieces;
     QString current;
     // After the closing brace of a meeting's weeks, "," "、" and blanks
-    // separate meetings too ("星期一第1-2节{1-16周},星期三第3节{1-8周}").
+    // separate meetings too ("星期一第1-2节{1-16周},星期三第3节{1-8周}"),
+    // unless more weeks in braces follow ("{1-8周},{10-16周}").
+    auto endPiece = [&] {
+        if (!current.trimmed().isEmpty())
+            pieces << current.trimmed();
+        current.clear();
+    };
     bool afterWeeks = false;
+    QString held;  // separators after a closing brace
     for (QChar c : NormalizeImportText(text)) {
-        const bool separator = c == QLatin1Char(';') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
-                               (afterWeeks && (c == QLatin1Char(',') || c == QChar(0x3001) || IsBlank(c)));
-        if (separator) {
-            if (!current.trimmed().isEmpty())
-                pieces << current.trimmed();
-            current.clear();
+        if (c == QLatin1Char(';') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            held.clear();
+            afterWeeks = false;
+            endPiece();
+        } else if (afterWeeks && (c == QLatin1Char(',') || c == QChar(0x3001) || IsBlank(c))) {
+            held.append(c);
         } else {
+            if (!held.isEmpty()) {
+                if (c == QLatin1Char('{'))
+                    current += held;
+                else
+                    endPiece();
+                held.clear();
+            }
             current.append(c);
             afterWeeks = c == QLatin1Char('}');
         }

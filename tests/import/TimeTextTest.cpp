@@ -65,6 +65,7 @@ const TimeCase kCases[] = {
     {"星期一第1节{1-7单,8-16周}", nullptr, nullptr, nullptr, "1|10|1-7单,8-16"},
     {"星期一第1节{1-15周(单),2-16周(双)}", nullptr, nullptr, nullptr, "1|10|1-16"},
     {"星期一第1-2节{1-16周},星期三第3节{1-8周}、周五第1节{2周}", nullptr, nullptr, nullptr, "1|10,20|1-16;3|30|1-8;5|10|2"},
+    {"星期一第1-2节{1-8周},{10-12周}", nullptr, nullptr, nullptr, "1|10,20|1-8,10-12"},
     {"1第1-2节{1-16周}", nullptr, nullptr, nullptr, "1|10,20|1-16"},
     {"12节{1-16周}", nullptr, nullptr, nullptr, "!无法识别的上课时间"},
     {"11-12节{1-16周}", nullptr, nullptr, nullptr, "!无法识别的上课时间"},
