@@ -118,6 +118,7 @@ void CImportCampus::Load(CVekSqlOdbc& db, int semester)
     }
 
     rooms.clear();
+    ambiguous.clear();
     db.ExecuteSql(QStringLiteral("select roomname, id, limit_xz from view_tessarium where room_xueqi = ?"), {semester});
     for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
         Room room;
@@ -127,14 +128,18 @@ void CImportCampus::Load(CVekSqlOdbc& db, int semester)
         db.GetLong(3, limit);
         room.id = id;
         room.limit = limit;
-        rooms.insert(RoomKey(room.name), room);
+        const QString key = RoomKey(room.name);
+        if (rooms.contains(key))
+            ambiguous.insert(key);
+        rooms.insert(key, room);
     }
 }
 
 const CImportCampus::Room* CImportCampus::FindRoom(const QString& text) const
 {
-    const auto it = rooms.constFind(RoomKey(text));
-    return it == rooms.constEnd() ? nullptr : &it.value();
+    const QString key = RoomKey(text);
+    const auto it = rooms.constFind(key);
+    return it == rooms.constEnd() || ambiguous.contains(key) ? nullptr : &it.value();
 }
 
 QString CImportCampus::PeriodNames(const QVector<int>& ids) const
@@ -207,6 +212,8 @@ bool CTimetablePreview::Build(const CsvTable& table, const CColumnMap& columns, 
             QString reason = m.error;
             if (reason.isEmpty() && row.roomText.isEmpty())
                 reason = QStringLiteral("没有教室");
+            else if (reason.isEmpty() && campus.ambiguous.contains(RoomKey(row.roomText)))
+                reason = QStringLiteral("教室“%1”可以指%2中名称只差空格、全角或大小写的几个教室").arg(row.roomText, semester);
             else if (reason.isEmpty() && !room)
                 reason = QStringLiteral("教室“%1”在%2没有启用").arg(row.roomText, semester);
             else if (reason.isEmpty() && room->limit == kNotLent)
