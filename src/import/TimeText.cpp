@@ -189,6 +189,7 @@ bool ParseWeeks(const QString& text, int weekCount, QVector<int>& weeks, QString
         int from = 0, to = 0, parity = 0;
     };
     QVector<Item> items;
+    int pendingParity = 0;
     for (QString item : list) {
         Item it;
         if (item.contains(QChar(0x5355)))  // 单
@@ -202,6 +203,24 @@ bool ParseWeeks(const QString& text, int weekCount, QVector<int>& weeks, QString
         }
         item.remove(QChar(0x5355));
         item.remove(QChar(0x53CC));
+        // A mark standing alone belongs to the next item ("单周1-15"), or
+        // to the one before when it comes last.
+        if (item.isEmpty() && it.parity != 0) {
+            if (pendingParity != 0 && pendingParity != it.parity) {
+                error = QStringLiteral("周次“%1”同时写了单周和双周").arg(written);
+                return false;
+            }
+            pendingParity = it.parity;
+            continue;
+        }
+        if (pendingParity != 0) {
+            if (it.parity != 0 && it.parity != pendingParity) {
+                error = QStringLiteral("周次“%1”同时写了单周和双周").arg(written);
+                return false;
+            }
+            it.parity = pendingParity;
+            pendingParity = 0;
+        }
         if (!ParseRange(item, it.from, it.to) || it.from > it.to) {
             error = QStringLiteral("无法识别的周次“%1”").arg(written);
             return false;
@@ -211,6 +230,13 @@ bool ParseWeeks(const QString& text, int weekCount, QVector<int>& weeks, QString
             return false;
         }
         items << it;
+    }
+    if (pendingParity != 0 && !items.isEmpty()) {
+        if (items.last().parity != 0 && items.last().parity != pendingParity) {
+            error = QStringLiteral("周次“%1”同时写了单周和双周").arg(written);
+            return false;
+        }
+        items.last().parity = pendingParity;
     }
     if (items.isEmpty()) {
         error = written.isEmpty() ? QStringLiteral("没有周次") : QStringLiteral("无法识别的周次“%1”").arg(written);
