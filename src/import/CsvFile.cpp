@@ -46,6 +46,38 @@ bool StartsWith(const QByteArray& bytes, std::initializer_list<unsigned char> pr
     return true;
 }
 
+// Counts the well-formed multi-byte UTF-8 sequences and the bytes that
+// start none, and the line of the first such byte.  Chinese text in GBK
+// breaks UTF-8 at most of its characters; a UTF-8 file that was cut or
+// pasted together breaks it at a few places among many good characters.
+void Utf8Evidence(const QByteArray& bytes, int& good, int& bad, int& firstBadLine)
+{
+    good = bad = 0;
+    firstBadLine = 0;
+    int line = 1;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            line += b == '\n' ? 1 : 0;
+            ++i;
+            continue;
+        }
+        const int length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        bool ok = length > 0 && i + length <= n;
+        for (int k = 1; ok && k < length; ++k)
+            ok = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+        if (ok) {
+            ++good;
+            i += length;
+        } else {
+            if (bad++ == 0)
+                firstBadLine = line;
+            ++i;
+        }
+    }
+}
+
 }  // namespace
 
 bool DecodeCsvBytes(const QByteArray& bytes, QString& text, QString& encoding, QString& error)
@@ -62,7 +94,17 @@ bool DecodeCsvBytes(const QByteArray& bytes, QString& text, QString& encoding, Q
         encoding = QStringLiteral("UTF-8");
         return true;
     }
-    if (!bom && DecodeGb18030(bytes, text)) {
+    // A UTF-8 file with a few broken bytes is not read as GBK (which would
+    // turn every character into another one): it is refused, naming the line.
+    int good = 0, bad = 0, firstBadLine = 0;
+    Utf8Evidence(bytes, good, bad, firstBadLine);
+    if (bom || good > 4 * bad) {
+        error = QStringLiteral("文件是UTF-8编码，但第%1行有不是UTF-8的字节(文件可能被截断或拼接过)，"
+                               "请在电子表格程序中重新另存为“CSV UTF-8”")
+                    .arg(firstBadLine);
+        return false;
+    }
+    if (DecodeGb18030(bytes, text)) {
         encoding = QStringLiteral("GB18030");
         return true;
     }
@@ -93,8 +135,10 @@ QChar DetectSeparator(const QString& firstLine)
     return QLatin1Char(',');
 }
 
-QVector<QStringList> ParseCsvText(const QString& text, QChar separator, QVector<int>* lines)
+QVector<QStringList> ParseCsvText(const QString& text, QChar separator, QVector<int>* lines, int* badQuote)
 {
+    int quoteLine = 0;     // line where the last quoted field began
+    int badQuoteLine = 0;  // the first quoted field whose quotes do not pair up
     QVector<QStringList> records;
     QStringList record;
     QString field;
@@ -125,6 +169,12 @@ QVector<QStringList> ParseCsvText(const QString& text, QChar separator, QVector<
                     ++i;
                 } else {
                     quoted = false;
+                    // Only a separator or the line end may follow a closing
+                    // quote; anything else means the quotes do not pair up
+                    // and lines were taken into one field.
+                    if (i + 1 < n && text.at(i + 1) != separator && text.at(i + 1) != QLatin1Char('\r') &&
+                        text.at(i + 1) != QLatin1Char('\n') && badQuoteLine == 0)
+                        badQuoteLine = quoteLine;
                 }
             } else {
                 if (c == QLatin1Char('\n'))
@@ -135,6 +185,7 @@ QVector<QStringList> ParseCsvText(const QString& text, QChar separator, QVector<
         }
         if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
             quoted = wasQuoted = true;
+            quoteLine = line;
         } else if (c == separator) {
             record << field;
             field.clear();
@@ -151,6 +202,8 @@ QVector<QStringList> ParseCsvText(const QString& text, QChar separator, QVector<
     }
     if (!field.isEmpty() || !record.isEmpty())
         endRecord();
+    if (badQuote)
+        *badQuote = badQuoteLine > 0 ? badQuoteLine : quoted ? quoteLine : 0;
     return records;
 }
 
@@ -174,7 +227,13 @@ bool ReadCsvBytes(const QByteArray& bytes, CsvTable& table, QString& error)
         }
     }
     QVector<int> lines;
-    QVector<QStringList> records = ParseCsvText(text, table.separator, &lines);
+    int badQuote = 0;
+    QVector<QStringList> records = ParseCsvText(text, table.separator, &lines, &badQuote);
+    // Quotes that do not pair up take the following lines into one field.
+    if (badQuote > 0) {
+        error = QStringLiteral("第%1行的引号不成对，后面的行会被当作一个单元格").arg(badQuote);
+        return false;
+    }
     if (records.isEmpty()) {
         error = QStringLiteral("文件是空的");
         return false;

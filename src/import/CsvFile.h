@@ -32,13 +32,17 @@ bool DecodeCsvBytes(const QByteArray& bytes, QString& text, QString& encoding, Q
 QChar DetectSeparator(const QString& firstLine);
 
 // Splits CSV text into records of fields.  `lines` receives the line number
-// of each record's first line.  Records that hold only empty fields are
-// dropped.
-QVector<QStringList> ParseCsvText(const QString& text, QChar separator, QVector<int>* lines = nullptr);
+// of each record's first line; `badQuote` the line where the first quoted
+// field began whose quotes do not pair up (never closed, or closed with
+// more text after it), 0 when none.  Records that hold only empty fields
+// are dropped.
+QVector<QStringList> ParseCsvText(const QString& text, QChar separator, QVector<int>* lines = nullptr,
+                                  int* badQuote = nullptr);
 
 // Reads a file into `table`: size check, decoding, separator, header and
 // rows.  False with `error` set when the file cannot be used at all (cannot
-// be opened, too large, empty, unknown encoding, only a header line).
+// be opened, too large, empty, unknown encoding, damaged UTF-8, quotes
+// that do not pair up, only a header line).
 bool ReadCsvFile(const QString& path, CsvTable& table, QString& error);
 bool ReadCsvBytes(const QByteArray& bytes, CsvTable& table, QString& error);
 

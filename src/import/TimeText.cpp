@@ -43,6 +43,32 @@ QStringList ListItems(const QString& text)
     return items;
 }
 
+// The text with blanks (and the `gaps` characters) dropped, except that a
+// gap between the end of one item (a digit, "节", "单", "双") and the start
+// of the next (a digit, "第") separates them with ",": "1周 3周" are weeks
+// 1 and 3, not week 13; "第1节 第2节" are two periods.
+QString SeparateItems(const QString& text, const QString& gaps)
+{
+    auto endsItem = [](QChar c) {
+        return c.isDigit() || c == QChar(0x8282) || c == QChar(0x5355) || c == QChar(0x53CC);  // 节 单 双
+    };
+    auto startsItem = [](QChar c) { return c.isDigit() || c == QChar(0x7B2C); };  // 第
+    QString out;
+    out.reserve(text.size());
+    bool gap = false;
+    for (QChar c : text) {
+        if (IsBlank(c) || gaps.contains(c)) {
+            gap = true;
+            continue;
+        }
+        if (gap && !out.isEmpty() && endsItem(out.back()) && startsItem(c))
+            out.append(QLatin1Char(','));
+        gap = false;
+        out.append(c);
+    }
+    return out;
+}
+
 // "a" or "a-b" of decimal numbers of at most kMaxNumberDigits digits.
 bool ParseRange(const QString& item, int& from, int& to)
 {
@@ -118,7 +144,7 @@ int ParseWeekday(const QString& text)
 bool ParsePeriods(const QString& text, const PeriodList& periods, QVector<int>& ids, QString& error)
 {
     ids.clear();
-    const QStringList items = ListItems(WithoutBlanks(NormalizeImportText(text)));
+    const QStringList items = ListItems(SeparateItems(NormalizeImportText(text), {}));
     if (items.isEmpty()) {
         error = QStringLiteral("没有节次");
         return false;
@@ -155,50 +181,91 @@ bool ParsePeriods(const QString& text, const PeriodList& periods, QVector<int>& 
 bool ParseWeeks(const QString& text, int weekCount, QVector<int>& weeks, QString& error)
 {
     weeks.clear();
-    QString t = WithoutBlanks(NormalizeImportText(text));
     const QString written = text.trimmed();
-    int parity = 0;
-    if (t.contains(QChar(0x5355)))  // 单
-        parity = 1;
-    if (t.contains(QChar(0x53CC))) {  // 双
-        if (parity != 0) {
-            error = QStringLiteral("周次“%1”同时写了单周和双周").arg(written);
-            return false;
+    // The items without their decorations; "单"/"双" stay with the item
+    // they follow or precede.
+    const QStringList list = ListItems(SeparateItems(NormalizeImportText(text), QStringLiteral("第周{}()|")));
+    struct Item {
+        int from = 0, to = 0, parity = 0;
+    };
+    QVector<Item> items;
+    int pendingParity = 0;
+    for (QString item : list) {
+        Item it;
+        if (item.contains(QChar(0x5355)))  // 单
+            it.parity = 1;
+        if (item.contains(QChar(0x53CC))) {  // 双
+            if (it.parity != 0) {
+                error = QStringLiteral("周次“%1”同时写了单周和双周").arg(written);
+                return false;
+            }
+            it.parity = 2;
         }
-        parity = 2;
-    }
-    // What is left are the week items: drop the decorations around them.
-    static const QString kDecoration = QStringLiteral("第周{}()|单双");
-    QString items;
-    for (QChar c : t)
-        if (!kDecoration.contains(c))
-            items.append(c);
-    const QStringList list = ListItems(items);
-    if (list.isEmpty()) {
-        error = written.isEmpty() ? QStringLiteral("没有周次") : QStringLiteral("无法识别的周次“%1”").arg(written);
-        return false;
-    }
-    QVector<bool> chosen(weekCount + 1, false);
-    for (const QString& item : list) {
-        int from = 0, to = 0;
-        if (!ParseRange(item, from, to) || from > to) {
+        item.remove(QChar(0x5355));
+        item.remove(QChar(0x53CC));
+        // A mark standing alone belongs to the next item ("单周1-15"), or
+        // to the one before when it comes last.
+        if (item.isEmpty() && it.parity != 0) {
+            if (pendingParity != 0 && pendingParity != it.parity) {
+                error = QStringLiteral("周次“%1”同时写了单周和双周").arg(written);
+                return false;
+            }
+            pendingParity = it.parity;
+            continue;
+        }
+        if (pendingParity != 0) {
+            if (it.parity != 0 && it.parity != pendingParity) {
+                error = QStringLiteral("周次“%1”同时写了单周和双周").arg(written);
+                return false;
+            }
+            it.parity = pendingParity;
+            pendingParity = 0;
+        }
+        if (!ParseRange(item, it.from, it.to) || it.from > it.to) {
             error = QStringLiteral("无法识别的周次“%1”").arg(written);
             return false;
         }
-        if (from < 1 || to > weekCount) {
-            error = QStringLiteral("周次%1超出学期(共%2周)").arg(from < 1 ? from : to).arg(weekCount);
+        if (it.from < 1 || it.to > weekCount) {
+            error = QStringLiteral("周次%1超出学期(共%2周)").arg(it.from < 1 ? it.from : it.to).arg(weekCount);
             return false;
         }
-        for (int w = from; w <= to; ++w)
-            chosen[w] = true;
+        items << it;
     }
-    for (int w = 1; w <= weekCount; ++w)
-        if (chosen[w] && (parity == 0 || (parity == 1) == (w % 2 == 1)))
-            weeks << w;
-    if (weeks.isEmpty()) {
-        error = QStringLiteral("周次“%1”中没有%2").arg(written, parity == 1 ? QStringLiteral("单周") : QStringLiteral("双周"));
+    if (pendingParity != 0 && !items.isEmpty()) {
+        if (items.last().parity != 0 && items.last().parity != pendingParity) {
+            error = QStringLiteral("周次“%1”同时写了单周和双周").arg(written);
+            return false;
+        }
+        items.last().parity = pendingParity;
+    }
+    if (items.isEmpty()) {
+        error = written.isEmpty() ? QStringLiteral("没有周次") : QStringLiteral("无法识别的周次“%1”").arg(written);
         return false;
     }
+    // "1-8,10-16周(单)": a mark on the last item only is the list's mark.
+    // Otherwise each mark is its item's own: "1-7单,8-16" is weeks 1, 3, 5,
+    // 7 and 8 to 16.
+    bool onlyLast = items.size() > 1 && items.last().parity != 0;
+    for (int i = 0; i + 1 < items.size(); ++i)
+        onlyLast = onlyLast && items[i].parity == 0;
+    QVector<bool> chosen(weekCount + 1, false);
+    for (const Item& it : items) {
+        const int parity = onlyLast ? items.last().parity : it.parity;
+        bool any = false;
+        for (int w = it.from; w <= it.to; ++w) {
+            if (parity == 0 || (parity == 1) == (w % 2 == 1)) {
+                chosen[w] = true;
+                any = true;
+            }
+        }
+        if (!any) {
+            error = QStringLiteral("周次“%1”中没有%2").arg(written, parity == 1 ? QStringLiteral("单周") : QStringLiteral("双周"));
+            return false;
+        }
+    }
+    for (int w = 1; w <= weekCount; ++w)
+        if (chosen[w])
+            weeks << w;
     return true;
 }
 
@@ -206,13 +273,33 @@ QStringList SplitMeetings(const QString& text)
 {
     QStringList pieces;
     QString current;
+    // After the closing brace of a meeting's weeks, "," "、" and blanks
+    // separate meetings too ("星期一第1-2节{1-16周},星期三第3节{1-8周}"),
+    // unless more weeks in braces follow ("{1-8周},{10-16周}").
+    auto endPiece = [&] {
+        if (!current.trimmed().isEmpty())
+            pieces << current.trimmed();
+        current.clear();
+    };
+    bool afterWeeks = false;
+    QString held;  // separators after a closing brace
     for (QChar c : NormalizeImportText(text)) {
         if (c == QLatin1Char(';') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            if (!current.trimmed().isEmpty())
-                pieces << current.trimmed();
-            current.clear();
+            held.clear();
+            afterWeeks = false;
+            endPiece();
+        } else if (afterWeeks && (c == QLatin1Char(',') || c == QChar(0x3001) || IsBlank(c))) {
+            held.append(c);
         } else {
+            if (!held.isEmpty()) {
+                if (c == QLatin1Char('{'))
+                    current += held;
+                else
+                    endPiece();
+                held.clear();
+            }
             current.append(c);
+            afterWeeks = c == QLatin1Char('}');
         }
     }
     if (!current.trimmed().isEmpty())
@@ -225,7 +312,7 @@ QVector<Meeting> ParseTimeText(const QString& text, const PeriodList& periods, i
 {
     // Weekday, then periods, then the weeks in braces (or after the last
     // "节" without braces).
-    static const QRegularExpression form(QStringLiteral("^(?:星期|礼拜|周)?([一二三四五六日天1-7])(.*)$"));
+    static const QRegularExpression form(QStringLiteral("^(星期|礼拜|周)?\\s*([一二三四五六日天1-7])(.*)$"));
     QVector<Meeting> meetings;
     const QStringList pieces = SplitMeetings(text);
     if (pieces.isEmpty()) {
@@ -237,21 +324,25 @@ QVector<Meeting> ParseTimeText(const QString& text, const PeriodList& periods, i
     for (const QString& piece : pieces) {
         Meeting m;
         m.text = piece;
-        const QString t = WithoutBlanks(piece);
-        const QRegularExpressionMatch match = form.match(t);
-        if (!match.hasMatch()) {
+        // Blanks stay until the periods and weeks are read: they separate
+        // numbers there.
+        const QRegularExpressionMatch match = form.match(piece);
+        // A digit without "星期"/"周" is a weekday only before "第": "12节
+        // {1-16周}" or "1-16周星期一1-2节" do not start with a weekday.
+        if (!match.hasMatch() || (match.captured(1).isEmpty() && match.captured(2).at(0).isDigit() &&
+                                  !match.captured(3).trimmed().startsWith(QChar(0x7B2C)))) {
             m.error = QStringLiteral("无法识别的上课时间“%1”").arg(piece);
             meetings << m;
             continue;
         }
-        m.weekday = ParseWeekday(match.captured(1));
-        QString rest = match.captured(2);
+        m.weekday = ParseWeekday(match.captured(2));
+        QString rest = match.captured(3).trimmed();
         QString periodText, weekText;
         const int brace = rest.indexOf(QLatin1Char('{'));
         if (brace >= 0) {
             periodText = rest.left(brace);
             weekText = rest.mid(brace);
-            if (!weekText.endsWith(QLatin1Char('}'))) {
+            if (!weekText.trimmed().endsWith(QLatin1Char('}'))) {
                 m.error = QStringLiteral("无法识别的上课时间“%1”").arg(piece);
                 meetings << m;
                 continue;
@@ -267,7 +358,7 @@ QVector<Meeting> ParseTimeText(const QString& text, const PeriodList& periods, i
         }
         if (weekText.isEmpty())
             weekText = defaultWeeks;
-        if (periodText.isEmpty())
+        if (periodText.trimmed().isEmpty())
             m.error = QStringLiteral("上课时间“%1”没有节次").arg(piece);
         else if (ParsePeriods(periodText, periods, m.periodIds, m.error))
             ParseWeeks(weekText, weekCount, m.weeks, m.error);

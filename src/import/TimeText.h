@@ -31,16 +31,18 @@ struct PeriodList {
 int ParseWeekday(const QString& text);
 
 // Period ids, in display order without repeats, from a period text: items
-// separated by "," or "、", each a period name or a number or range of
+// separated by "," or "、" (or blanks between numbers), each a period name or a number or range of
 // numbers (positions in display order, from 1), optionally written
 // "第...节".  False with `error` set when an item names no period.
 bool ParsePeriods(const QString& text, const PeriodList& periods, QVector<int>& ids, QString& error);
 
 // The teaching weeks, ascending without repeats, of a week text: items
-// separated by "," or "、", each a week or a range "a-b", optionally
-// "第"/"周"/braces around them, and "单"/"双" (as "(单)", "单周", "|双周")
-// keeping the odd or even weeks only.  False with `error` set when the
-// text is unreadable, a week lies outside 1..`weekCount`, or no week is left.
+// separated by "," or "、" (or blanks between numbers), each a week or a
+// range "a-b", optionally "第"/"周"/braces around them, and "单"/"双" (as
+// "(单)", "单周", "|双周") keeping the odd or even weeks of its item only
+// ("1-7单,8-16"); a mark on the last item only is the whole list's
+// ("1-8,10-16周(单)").  False with `error` set when the text is unreadable,
+// a week lies outside 1..`weekCount`, or an item keeps no week.
 bool ParseWeeks(const QString& text, int weekCount, QVector<int>& weeks, QString& error);
 
 // One meeting of a course: a weekday, periods and weeks.
@@ -53,7 +55,8 @@ struct Meeting {
 };
 
 // The meetings of a combined time text ("星期一第1-2节{第1-16周};星期三第3节
-// {1-15周(单)}").  A meeting without weeks takes `defaultWeeks` (the week
+// {1-15周(单)}").  A weekday written as a bare digit counts only before
+// "第": "12节{1-16周}" names no weekday.  A meeting without weeks takes `defaultWeeks` (the week
 // column of the file, if any).  Each meeting carries its own error.
 QVector<Meeting> ParseTimeText(const QString& text, const PeriodList& periods, int weekCount,
                                const QString& defaultWeeks = {});
@@ -62,8 +65,9 @@ QVector<Meeting> ParseTimeText(const QString& text, const PeriodList& periods, i
 Meeting ParseMeetingColumns(const QString& weekday, const QString& periodText, const QString& weekText,
                             const PeriodList& periods, int weekCount);
 
-// The pieces of a combined time text, one per meeting (";", "；" or line
-// breaks separate them); empty pieces are dropped.
+// The pieces of a combined time text, one per meeting (";", "；", line
+// breaks, or "," "、" blanks after the weeks' "}" unless more weeks in
+// braces follow, separate them); empty pieces are dropped.
 QStringList SplitMeetings(const QString& text);
 
 // A run of weeks that one fill writes: start to end, every week (parity

@@ -118,6 +118,7 @@ void CImportCampus::Load(CVekSqlOdbc& db, int semester)
     }
 
     rooms.clear();
+    ambiguous.clear();
     db.ExecuteSql(QStringLiteral("select roomname, id, limit_xz from view_tessarium where room_xueqi = ?"), {semester});
     for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
         Room room;
@@ -127,14 +128,18 @@ void CImportCampus::Load(CVekSqlOdbc& db, int semester)
         db.GetLong(3, limit);
         room.id = id;
         room.limit = limit;
-        rooms.insert(RoomKey(room.name), room);
+        const QString key = RoomKey(room.name);
+        if (rooms.contains(key))
+            ambiguous.insert(key);
+        rooms.insert(key, room);
     }
 }
 
 const CImportCampus::Room* CImportCampus::FindRoom(const QString& text) const
 {
-    const auto it = rooms.constFind(RoomKey(text));
-    return it == rooms.constEnd() ? nullptr : &it.value();
+    const QString key = RoomKey(text);
+    const auto it = rooms.constFind(key);
+    return it == rooms.constEnd() || ambiguous.contains(key) ? nullptr : &it.value();
 }
 
 QString CImportCampus::PeriodNames(const QVector<int>& ids) const
@@ -207,6 +212,8 @@ bool CTimetablePreview::Build(const CsvTable& table, const CColumnMap& columns, 
             QString reason = m.error;
             if (reason.isEmpty() && row.roomText.isEmpty())
                 reason = QStringLiteral("没有教室");
+            else if (reason.isEmpty() && campus.ambiguous.contains(RoomKey(row.roomText)))
+                reason = QStringLiteral("教室“%1”可以指%2中名称只差空格、全角或大小写的几个教室").arg(row.roomText, semester);
             else if (reason.isEmpty() && !room)
                 reason = QStringLiteral("教室“%1”在%2没有启用").arg(row.roomText, semester);
             else if (reason.isEmpty() && room->limit == kNotLent)
@@ -402,15 +409,31 @@ ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, const CTime
 QString RejectedCsv(const CTimetablePreview& preview, bool overwrite)
 {
     const CsvTable& table = preview.Table();
+    // "行号" and "原因" stay one column: empty cells beyond the header (a
+    // spreadsheet's stray trailing cells) are left out, filled ones widen
+    // the header.
+    qsizetype width = table.header.size();
+    for (const ImportRow& row : preview.Rows()) {
+        if (Writes(row, overwrite) || row.record < 0 || row.record >= table.rows.size())
+            continue;
+        const QStringList& fields = table.rows[row.record];
+        for (qsizetype i = fields.size() - 1; i >= width; --i) {
+            if (!fields[i].trimmed().isEmpty()) {
+                width = i + 1;
+                break;
+            }
+        }
+    }
+    QStringList header = table.header;
+    while (header.size() < width)
+        header << QString();
     QStringList lines;
-    lines << CsvLine(QStringList(table.header) << QStringLiteral("行号") << QStringLiteral("未导入的时间")
-                                               << QStringLiteral("原因"));
+    lines << CsvLine(header << QStringLiteral("行号") << QStringLiteral("未导入的时间") << QStringLiteral("原因"));
     for (const ImportRow& row : preview.Rows()) {
         if (Writes(row, overwrite))
             continue;
         QStringList fields = row.record >= 0 && row.record < table.rows.size() ? table.rows[row.record] : QStringList();
-        while (fields.size() < table.header.size())
-            fields << QString();
+        fields.resize(width);
         fields << QString::number(row.line) << row.timeText << StatusCaption(row.status) + QStringLiteral("：") + row.reason;
         lines << CsvLine(fields);
     }

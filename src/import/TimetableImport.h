@@ -16,6 +16,7 @@
 // session is used only while a call runs.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -44,10 +45,13 @@ struct CImportCampus {
     PeriodList periods;
     // RoomKey(name) -> room.
     QHash<QString, Room> rooms;
+    // Keys that several rooms share ("a101" and "Ａ101"): a file naming one
+    // of them cannot say which room it means.
+    QSet<QString> ambiguous;
 
     // Loads everything from the database.  Raises CDBException.
     void Load(CVekSqlOdbc& db, int semester);
-    // The room a file names, or nullptr.
+    // The room a file names, or nullptr (also when the name is ambiguous).
     const Room* FindRoom(const QString& text) const;
     // Period names of ids, joined by ",".
     QString PeriodNames(const QVector<int>& ids) const;

@@ -11,20 +11,21 @@ struct CommandCase {
     const char* name;
     int file;             // 0 only ready rows, 1 every status, 2 header only
     const char* options;  // extra arguments, blank separated
-    bool password;
+    int password;         // 0 none, 1 the right one, 2 a wrong one
     int status;
     const char* output;   // part of stdout (status 0/1) or stderr
     int written;          // cells of "高等数学 数学2301" afterwards
 };
 
 const CommandCase kCommands[] = {
-    {"clean", 0, "", true, ImportCommand::kAllWritten, "写入2条课程安排；跳过冲突0条，重复0条，错误0条。", 32 + 16},
-    {"rejected", 1, "", true, ImportCommand::kRowsRejected, "未导入的行及原因已保存到", 32},
-    {"dry run", 1, "--dry-run", true, ImportCommand::kRowsRejected, "试运行，没有写入任何数据。可写入3条", 0},
-    {"overwrite", 1, "--overwrite", true, ImportCommand::kRowsRejected, "(其中覆盖原有安排2条)", 32},
-    {"header only", 2, "", true, ImportCommand::kBadInput, "文件只有标题行，没有课程", 0},
-    {"no semester", 0, "--semester", true, ImportCommand::kBadInput, "", 0},
-    {"no password", 0, "", false, ImportCommand::kDatabaseFailed, "数据库错误，没有写入任何数据", 0},
+    {"clean", 0, "", 1, ImportCommand::kAllWritten, "写入2条课程安排；跳过冲突0条，重复0条，错误0条。", 32 + 16},
+    {"rejected", 1, "", 1, ImportCommand::kRowsRejected, "未导入的行及原因已保存到", 32},
+    {"dry run", 1, "--dry-run", 1, ImportCommand::kRowsRejected, "试运行，没有写入任何数据。可写入3条", 0},
+    {"overwrite", 1, "--overwrite", 1, ImportCommand::kRowsRejected, "(其中覆盖原有安排2条)", 32},
+    {"header only", 2, "", 1, ImportCommand::kBadInput, "文件只有标题行，没有课程", 0},
+    {"no semester", 0, "--semester", 1, ImportCommand::kBadInput, "", 0},
+    {"no password", 0, "", 0, ImportCommand::kDatabaseFailed, "数据库错误，没有写入任何数据", 0},
+    {"wrong password", 0, "", 2, ImportCommand::kDatabaseFailed, "数据库错误，没有写入任何数据", 0},
 };
 
 class CommandTest : public ImportTest, public ::testing::WithParamInterface<CommandCase> {};
@@ -49,8 +50,9 @@ TEST_P(CommandTest, ExitStatusAndReport)
         if (!extra.isEmpty())
             args << extra;
     }
+    const QString password = c.password == 1 ? TestServer::SaPassword() : QStringLiteral("Wr0ng'pass;word");
     if (c.password)
-        qputenv("TESSARIUM_PASSWORD", TestServer::SaPassword().toUtf8());
+        qputenv("TESSARIUM_PASSWORD", password.toUtf8());
     else
         qunsetenv("TESSARIUM_PASSWORD");
     QString outText, errText;
@@ -62,6 +64,8 @@ TEST_P(CommandTest, ExitStatusAndReport)
     EXPECT_EQ(status, c.status) << outText.toStdString() << errText.toStdString();
     const QString expected = QString::fromUtf8(c.output);
     EXPECT_TRUE((status <= 1 ? outText : errText).contains(expected)) << outText.toStdString() << errText.toStdString();
+    // The password never shows, not even in the driver's refusal.
+    EXPECT_FALSE((outText + errText).contains(password));
     EXPECT_EQ(Count("select count(*)::integer from room_ap where ap_user = '高等数学 数学2301'"), c.written);
     EXPECT_EQ(QFile::exists(RejectedPath(path)), status == ImportCommand::kRowsRejected);
     EXPECT_EQ(Count("select count(*)::integer from tessarium_lend_history"),

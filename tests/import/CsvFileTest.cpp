@@ -7,6 +7,7 @@
 
 #include "CsvFile.h"
 #include "ColumnMap.h"
+#include "TimeText.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ const FileCase kFiles[] = {
     {"title_line_semicolon.csv", "GB18030", ';', 2, "英语2302", nullptr},
     {"utf16.csv", nullptr, 0, 0, nullptr, "不是UTF-8或GB18030"},
     {"latin1.csv", nullptr, 0, 0, nullptr, "编码无法识别"},
+    {"utf8_damaged.csv", nullptr, 0, 0, nullptr, "文件是UTF-8编码，但第3行有不是UTF-8的字节"},
+    {"unclosed_quote.csv", nullptr, 0, 0, nullptr, "第2行的引号不成对"},
     {"empty.csv", nullptr, 0, 0, nullptr, "文件是空的"},
     {"header_only.csv", nullptr, 0, 0, nullptr, "只有标题行"},
     {"missing.csv", nullptr, 0, 0, nullptr, "无法打开文件"},
@@ -82,6 +85,49 @@ TEST(CsvText, MissingCellsAndBlankLines)
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1], (QStringList{"1", "2"}));
     EXPECT_EQ(rows[2], (QStringList{"3", "", "x,y"}));
+}
+
+// Quotes that do not pair up would take the following lines into one
+// field: the line of the field where they went wrong is named.
+TEST(CsvText, QuotesThatDoNotPairUp)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"a,b\n1,\"x\n2,y\n", 2},           // never closed
+        {"a,b\n1,\"x\n2,\"y\"\n", 2},       // closed by the next field's opening quote
+        {"a,b\n\"1\"\"\",2\n", 0},           // doubled quote
+        {"a,b\r\n\"1\",\"2\"\r\n", 0},       // closing quotes before separator and CRLF
+    };
+    for (const auto& [text, line] : cases) {
+        int bad = -1;
+        ParseCsvText(QString::fromUtf8(text), QLatin1Char(','), nullptr, &bad);
+        EXPECT_EQ(bad, line) << text;
+    }
+}
+
+// The sample that the README offers reads as GBK, and every meeting in it
+// is understood (12 meetings in 10 rows).
+TEST(CsvText, SampleOfTheReadmeReads)
+{
+    CsvTable table;
+    QString error;
+    ASSERT_TRUE(ReadCsvFile(QStringLiteral(TESS_IMPORT_FIXTURES "/../../../docs/timetable-sample.csv"), table, error))
+        << error.toStdString();
+    EXPECT_EQ(table.encoding, QStringLiteral("GB18030"));
+    const CColumnMap map = GuessColumns(table.header);
+    ASSERT_TRUE(map.Missing().isEmpty());
+    PeriodList periods;
+    for (int i = 1; i <= 11; ++i) {
+        periods.ids << i;
+        periods.names << QString::number(i);
+    }
+    int meetings = 0;
+    for (const QStringList& row : table.rows) {
+        for (const Meeting& m : ParseTimeText(row.value(map.time), periods, 16)) {
+            EXPECT_TRUE(m.error.isEmpty()) << m.error.toStdString();
+            ++meetings;
+        }
+    }
+    EXPECT_EQ(meetings, 12);
 }
 
 // A file far larger than any term's timetable is refused before it is read.

@@ -43,6 +43,23 @@ TEST_F(ImportTest, DialogPreviewsFiltersSortsAndImports)
     EXPECT_EQ(Count("select count(*)::integer from room_ap where ap_user = '高等数学 数学2301'"), 32);
 }
 
+// The rejected rows cannot be saved (a folder has their file's name): the
+// import stays written and its report says so without naming the file.
+TEST_F(ImportTest, DialogReportsTheImportWhenTheRejectedRowsCannotBeSaved)
+{
+    CDlgImportTimetable dlg(m_database.Db(), 0);
+    const QString path = WriteFile(QStringLiteral("课表.csv"), EveryStatusFile());
+    ASSERT_TRUE(QDir().mkdir(RejectedPath(path)));
+    ASSERT_TRUE(dlg.OpenFile(path));
+    Modal::Script script;
+    EXPECT_EQ(dlg.Import().written, 3);
+    ASSERT_EQ(script.Messages().size(), 2);
+    EXPECT_TRUE(script.Messages()[0].startsWith(QStringLiteral("无法写入") + RejectedPath(path)));
+    EXPECT_EQ(script.Messages()[1], QStringLiteral("写入3条课程安排；跳过冲突2条，重复2条，错误6条。"));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(Count("select count(*)::integer from room_ap where ap_user = '高等数学 数学2301'"), 32);
+}
+
 TEST_F(ImportTest, DialogCancelWritesNothing)
 {
     CDlgImportTimetable dlg(m_database.Db(), 0);
@@ -74,6 +91,21 @@ TEST_F(ImportTest, DialogChangedColumnsNeedANewPreview)
     EXPECT_TRUE(dlg.ImportButton()->isEnabled());
     EXPECT_EQ(dlg.PreviewData().Rows()[0].user, QStringLiteral("数学2301"));
     EXPECT_EQ(RememberedColumns(dlg.PreviewData().Table().header).user, (QVector<int>{1}));
+}
+
+// A file whose rows all meet the timetable has something to import only
+// when the conflicts are to be overwritten.
+TEST_F(ImportTest, DialogImportsConflictsOnlyWhenTheyAreOverwritten)
+{
+    CDlgImportTimetable dlg(m_database.Db(), 0);
+    ASSERT_TRUE(dlg.OpenFile(WriteFile(QStringLiteral("c.csv"),
+                                       QStringLiteral("课程名称,上课地点,上课时间\n线性代数,一教102,星期二第3-4节{1-8周}\n"))));
+    ASSERT_EQ(dlg.PreviewData().Count(ImportStatus::Conflict), 1);
+    EXPECT_FALSE(dlg.ImportButton()->isEnabled());
+    dlg.SetOverwrite(true);
+    EXPECT_TRUE(dlg.ImportButton()->isEnabled());
+    dlg.SetOverwrite(false);
+    EXPECT_FALSE(dlg.ImportButton()->isEnabled());
 }
 
 TEST_F(ImportTest, DialogRefusesAFileAsAWhole)

@@ -131,7 +131,7 @@ inline QString EveryStatusFile()
         "概率论,数学2303,一教101,星期一第1节{16周}\n"                               // duplicate (other text)
         "实验课,化学2301,二教202,星期四第1节{1-2周}\n"                              // conflict (closed)
         "物理实验,物理2301,实验楼301,星期四第1节{1-2周}\n"                          // error: never lent
-        "化学,化学2302,三教999,星期一第1节{1周}\n"                                  // error: unknown room
+        "化学,化学2302,三教999,星期一第1节{1周},,\n"                                // error: unknown room
         "体育,\"体育(1)班\",二教201,星期一第1节{1周}\n"                             // error: refused characters
         "Robert'); drop table room_ap;--,,二教201,星期二第1节{2周}\n"               // error: apostrophe
         "政治,政治2301,二教201,星期二第1节{1-99999周}\n"                            // error: weeks

@@ -95,6 +95,9 @@ TEST_F(ImportTest, ImportWritesExactlyTheReadyRowsAndOneHistoryEntry)
     EXPECT_EQ(table.rows[0].value(4), QStringLiteral("4"));
     EXPECT_EQ(table.rows[0].value(6), QStringLiteral("冲突：已被“物理系”使用(16个时间段)"));
     EXPECT_EQ(table.rows[7].value(0), QStringLiteral("Robert'); drop table room_ap;--"));
+    // Stray empty cells after a row's last column do not shift its reason.
+    EXPECT_EQ(table.rows[5].mid(4, 1), QStringList{"9"});
+    EXPECT_TRUE(table.rows[5].value(6).contains(QStringLiteral("三教999")));
 }
 
 TEST_F(ImportTest, ConflictsAreOverwrittenOnRequest)
@@ -189,6 +192,28 @@ TEST_F(ImportTest, ImportCommitsEvenAfterAutoCommitWasSwitchedOff)
     RunImport(db, m_campus, preview, ImportOptions());
     db.RollbackTrans();
     EXPECT_EQ(Count("select count(*)::integer from room_ap where ap_user = '高等数学 数学2301'"), 32);
+}
+
+// Two rooms whose names differ only in case, width or blanks: a file
+// naming either cannot say which one it means, and neither is written.
+TEST_F(ImportTest, RoomNamesThatSeveralRoomsShareAreRefused)
+{
+    CVekSqlOdbc& db = m_database.Db();
+    db.ExecuteSql(QStringLiteral("insert into room (roomid, building, room, zws, zkrs, use_xz) values "
+                                 "(6, 2, 'a1', 40, 20, 0), (7, 2, 'Ａ1', 40, 20, 0)"));
+    db.ExecuteSql(QStringLiteral("insert into room_xueqi (id, room_xueqi, croomid, limit_xz) values "
+                                 "(16, 0, 6, 1000), (17, 0, 7, 1000)"));
+    CTimetablePreview preview;
+    ASSERT_TRUE(Preview(WriteFile(QStringLiteral("a.csv"),
+                                  QStringLiteral("课程名称,上课地点,上课时间\n甲,二教A1,星期一第1节{1周}\n"
+                                                 "乙,一教101,星期一第1节{1周}\n")),
+                        preview));
+    ASSERT_EQ(preview.Rows().size(), 2);
+    EXPECT_EQ(preview.Rows()[0].status, ImportStatus::Error);
+    EXPECT_EQ(preview.Rows()[0].roomId, 0);
+    EXPECT_TRUE(preview.Rows()[0].reason.startsWith(QStringLiteral("教室“二教A1”可以指本学期中名称只差空格")))
+        << preview.Rows()[0].reason.toStdString();
+    EXPECT_EQ(preview.Rows()[1].status, ImportStatus::Ready);
 }
 
 // A file whose columns cannot be found is refused as a whole.

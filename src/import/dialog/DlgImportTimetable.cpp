@@ -242,6 +242,10 @@ CDlgImportTimetable::CDlgImportTimetable(CVekSqlOdbc& db, int xueqi, QWidget* pa
     });
     connect(m_pFilter, &QComboBox::currentIndexChanged, this, [this](int i) { SetStatusFilter(i); });
     connect(m_pImport, &QPushButton::clicked, this, [this] { Import(); });
+    connect(m_pOverwrite, &QCheckBox::toggled, this, [this] {
+        if (m_bPreviewed)
+            ShowCounts();
+    });
     // Changed columns need a new preview before anything is imported.
     auto outdated = [this] {
         m_bPreviewed = false;
@@ -357,6 +361,7 @@ bool CDlgImportTimetable::Preview()
     m_bPreviewed = false;
     m_pImport->setEnabled(false);
     m_pModel->SetRows(nullptr, nullptr);
+    m_pCounts->clear();
     if (m_table.rows.isEmpty())
         return false;
     const CColumnMap map = Columns();
@@ -395,7 +400,9 @@ void CDlgImportTimetable::ShowCounts()
                            .arg(conflicts)
                            .arg(m_preview.Count(ImportStatus::Duplicate))
                            .arg(m_preview.Count(ImportStatus::Error)));
-    m_pImport->setEnabled(ready + conflicts > 0);
+    // Conflicts alone give something to write only when they are to be
+    // overwritten.
+    m_pImport->setEnabled(m_bPreviewed && (ready > 0 || (conflicts > 0 && m_pOverwrite->isChecked())));
 }
 
 ImportResult CDlgImportTimetable::Import()
