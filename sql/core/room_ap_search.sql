@@ -10,6 +10,23 @@
 -- p_count (the number of chosen periods) is implied by p_jieci.
 --
 -- The day id is returned as the second key; room_ap_update receives it back.
+--
+-- How the rows are built (the day search reads some 10,000 cells at a
+-- time): the rooms are read once, each with its day's cells gathered into
+-- two arrays (periods and texts), and every room is then spread into one
+-- row per period by unnest() over the periods in display order.  This
+-- avoids joining every (room, period) pair against the day's cells and
+-- sorting all rows; the rooms are sorted by id before the spreading, so the
+-- rows come out room by room, each room's periods in display order.
+-- The day's used and closed cells come from the index of used cells, read
+-- only for the ids between the first and the last listed room (the rooms of
+-- one semester lie mostly together) and, when head counts are given, only
+-- for the listed rooms.  The free cells (missing from that index) matter
+-- only for restricted rooms, where a missing cell reads as closed and an
+-- existing free one as free: those few rooms' free cells are read by room.
+-- (A look-up per cell instead is costed by the planner for every row and
+-- lifts the whole plan's estimate above the JIT threshold, which then
+-- compiles it on every call.)
 create function room_ap_search(p_count integer, p_day integer, p_week integer, p_xueqi integer,
                                p_use integer, p_jieci varchar, p_min varchar, p_max varchar)
 returns table (roomname varchar(255), week integer, day integer, zws integer, zkrs integer,
@@ -27,16 +44,11 @@ declare
     v_min      integer := substring(coalesce(p_min, '') from '^\s*([0-9]{1,9})')::integer;
     v_max      integer := substring(coalesce(p_max, '') from '^\s*([0-9]{1,9})')::integer;
     v_lendable boolean := btrim(coalesce(p_min, '')) <> '' or btrim(coalesce(p_max, '')) <> '';
+    v_periods  integer[] := array(select j.jieciid from room_jieci j order by j.showorder);
 begin
     return query
-    with used_cells as (
-        -- the day's used and closed cells of every room: one range of the
-        -- index of used cells, which holds the user too
-        select a.ap_roomid, a.ap_jiecidm, a.ap_user
-          from room_ap a
-         where a.ap_dateid = v_dateid and a.ap_user <> ''
-    ), rooms as (
-        select v.*
+    with rooms as (
+        select v.roomname, v.zws, v.zkrs, v.louname, v.room, v.id, v.limit_xz
           from view_tessarium v
          where v.room_xueqi = p_xueqi
            and (p_use = -2 or v.use_xz = p_use)
@@ -48,22 +60,36 @@ begin
                       where a.ap_roomid = v.id and a.ap_dateid = v_dateid
                         and a.ap_jiecidm = any (v_chosen) and a.ap_user = '')
                     = v_needed))
+    ), cells as (
+        -- used and closed cells: one range of the index of used cells per
+        -- period, which holds the user too
+        select a.ap_roomid, a.ap_jiecidm, a.ap_user
+          from room_ap a
+         where a.ap_dateid = v_dateid and a.ap_user <> ''
+           and a.ap_jiecidm = any (v_periods)
+           and a.ap_roomid between (select min(r.id) from rooms r) and (select max(r.id) from rooms r)
+           and (not v_lendable or a.ap_roomid in (select r.id from rooms r))
+        union all
+        -- free cells of restricted rooms (1000: unrestricted)
+        select a.ap_roomid, a.ap_jiecidm, a.ap_user
+          from room_xueqi x
+          join room_ap a on a.ap_roomid = x.id and a.ap_dateid = v_dateid
+         where x.room_xueqi = p_xueqi and x.limit_xz <> 1000 and a.ap_user = ''
+           and x.id in (select r.id from rooms r)
+    ), used as (
+        select c.ap_roomid, array_agg(c.ap_jiecidm) as periods, array_agg(c.ap_user) as users
+          from cells c
+         group by c.ap_roomid
     )
-    select r.roomname, p_week, p_day, r.zws, r.zkrs, r.louname, r.room, r.id, v_dateid,
-           coalesce(u.ap_user,
-                    -- not used: free, or not there yet, which reads as it
-                    -- will be created (free, or closed for a restricted
-                    -- room); only a restricted room must tell the two apart
-                    case when tess_empty_state(r.limit_xz) = '' then ''
-                         else coalesce((select a.ap_user
-                                          from room_ap a
-                                         where a.ap_roomid = r.id and a.ap_dateid = v_dateid
-                                           and a.ap_jiecidm = j.jieciid),
-                                       tess_empty_state(r.limit_xz))
-                    end)::varchar(255)
-      from rooms r
-     cross join room_jieci j
-      left join used_cells u on u.ap_roomid = r.id and u.ap_jiecidm = j.jieciid
-     order by r.id, j.showorder;
+    -- a cell not found is free, or not there yet, which reads as it will
+    -- be created: free, or closed for a restricted room
+    select c.roomname, p_week, p_day, c.zws, c.zkrs, c.louname, c.room, c.id, v_dateid,
+           coalesce(c.users[array_position(c.periods, c.jieciid)],
+                    tess_empty_state(c.limit_xz))::varchar(255)
+      from (select r.roomname, r.zws, r.zkrs, r.louname, r.room, r.id, r.limit_xz, u.periods, u.users,
+                   unnest(v_periods) as jieciid
+              from rooms r
+              left join used u on u.ap_roomid = r.id
+             order by r.id) c;  -- unnest() runs after the sort: rooms in order
 end
 $$;
