@@ -19,6 +19,7 @@
 #include "DLGChooseJieci.h"
 #include "MainRoom.h"
 #include "Modal.h"
+#include "SmallCampus.h"
 #include "TessariumApp.h"
 #include "TessariumView.h"
 #include "TestServer.h"
@@ -28,16 +29,7 @@ public:
     void SetUp() override
     {
         CVekSqlOdbc& db = m_database.Db();
-        const char* campus[] = {
-            "update configer set xueqi_weekcount = 18, xueqi_startday = date '2026-09-07' where xueqi = 0",
-            "insert into building (building, louname) values (1, '一教'), (2, '二教')",
-            "insert into room (roomid, building, room, zws, zkrs, use_xz) values "
-            "(1, 1, '101', 60, 30, 0), (2, 1, '102', 120, 60, 0), (3, 2, '201', 100, 50, 1), (4, 2, '202', 40, 20, 0)",
-            "insert into room_xueqi (id, room_xueqi, croomid, limit_xz) values "
-            "(11, 0, 1, 1000), (12, 0, 2, 1000), (13, 0, 3, 1000), (14, 0, 4, 1000)",
-        };
-        for (const char* sql : campus)
-            db.ExecuteSql(QString::fromUtf8(sql));
+        SmallCampus::Create(db);
         if (m_bCompleteTimetable) {
             db.ExecuteSql(QStringLiteral("select room_ap_makeup(0)"));
             db.ExecuteSql(QStringLiteral(
@@ -124,33 +116,10 @@ public:
     }
 
     // The text of one timetable cell.
-    QString Cell(int roomId, int dayId, int period)
-    {
-        CVekSqlOdbc& db = m_database.Db();
-        db.ExecuteSql(QStringLiteral("select ap_user from room_ap where ap_roomid = ? and ap_dateid = ? and ap_jiecidm = ?"),
-                      {roomId, dayId, period});
-        QString text = QStringLiteral("<none>");
-        if (db.Fetch() == 0)
-            db.GetString(1, text);
-        return text;
-    }
+    QString Cell(int roomId, int dayId, int period) { return SmallCampus::Cell(m_database.Db(), roomId, dayId, period); }
 
     // The history entries as "room|use time|periods|lender", oldest first.
-    QStringList History()
-    {
-        CVekSqlOdbc& db = m_database.Db();
-        db.ExecuteSql(QStringLiteral("select room, use_date, jieci, lender from tessarium_lend_history order by lhid"));
-        QStringList entries;
-        for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
-            QString a, b, c, d;
-            db.GetString(1, a);
-            db.GetString(2, b);
-            db.GetString(3, c);
-            db.GetString(4, d);
-            entries << a + QLatin1Char('|') + b + QLatin1Char('|') + c + QLatin1Char('|') + d;
-        }
-        return entries;
-    }
+    QStringList History() { return SmallCampus::History(m_database.Db()); }
 
     bool m_bCompleteTimetable = true;
     TestDatabase m_database;
