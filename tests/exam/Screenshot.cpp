@@ -5,7 +5,6 @@
 //
 // Usage: exam_screenshot DATABASE OUTPUT_FOLDER   (run by scripts/screenshot.sh)
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,9 +12,7 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstdio>
 
-#include "DBException.h"
 #include "ExamGrids.h"
 #include "Modal.h"
 #include "PPAExChooseRoom.h"
@@ -26,81 +23,80 @@
 #include "ScreenshotSupport.h"
 #include "TessariumApp.h"
 
+namespace {
+
+// Confirm the exam time, go on without the unmarked rooms, accept the
+// arrangements left without a target.
+int Answer(const Modal::Event& e, QString&)
+{
+    if (e.kind != Modal::Event::Message)
+        return QDialog::Rejected;
+    if (e.text.startsWith(QStringLiteral("有些发生冲突")))
+        return QMessageBox::No;
+    return e.buttons == Modal::Buttons::Ok ? QMessageBox::Ok : QMessageBox::Yes;
+}
+
+bool Take(CTessariumApp& app, const QString& folder)
+{
+    bool ok = true;
+    app.m_imageList = CTessariumApp::MakeImageList();
+    app.m_db.BeginTrans();
+    CPPSRoomExchange sheet(app.m_db, app);
+    sheet.resize(1000, 640);
+    sheet.show();
+
+    CPPATestTime* time = sheet.TestTimePage();
+    time->WeekList()->setCurrentIndex(8);
+    time->DayList()->setCurrentIndex(1);
+    time->PeriodList()->item(0)->setCheckState(Qt::Checked);
+    time->PeriodList()->item(1)->setCheckState(Qt::Checked);
+    time->UserEdit()->setText(QStringLiteral("大学英语期末考试"));
+    Screenshot::Settle();
+    ok &= Screenshot::Save(&sheet, folder, QStringLiteral("exam-1-time"));
+
+    sheet.OnNext();
+    CPPAExChooseRoom* rooms = sheet.ChooseRoomPage();
+    rooms->BuildingList()->setCurrentIndex(rooms->BuildingList()->findText(QStringLiteral("一教")));
+    rooms->MarkBuilding(true);
+    // Show the marked rooms.
+    CExamRoomGrid* roomGrid = rooms->Grid();
+    for (int row = 0; row < roomGrid->GetViewRowCount(); ++row)
+        if (roomGrid->GetRowState(row) == 2) {
+            roomGrid->ScrollToRow(std::max(0, row - 2));
+            break;
+        }
+    Screenshot::Settle();
+    ok &= Screenshot::Save(&sheet, folder, QStringLiteral("exam-2-rooms"));
+
+    sheet.OnNext();
+    CPPAExConflictRoom* conflictPage = sheet.ConflictRoomPage();
+    CExamRoomGrid* conflicts = conflictPage->Grid();
+    for (int row = 0; row < conflicts->GetRowCount() && row < 6; ++row)
+        conflicts->SetRowStateAt(row, 2);
+    QListWidget* buildings = conflictPage->BuildingList();
+    for (const char* name : {"文科楼", "理科楼"})
+        for (QListWidgetItem* item : buildings->findItems(QString::fromUtf8(name), Qt::MatchExactly))
+            item->setCheckState(Qt::Checked);
+    conflicts->Redraw();
+    Screenshot::Settle();
+    ok &= Screenshot::Save(&sheet, folder, QStringLiteral("exam-3-conflicts"));
+
+    sheet.OnNext();
+    CPPAExExchange* exchangePage = sheet.ExchangePage();
+    exchangePage->Grid()->Redraw();
+    Screenshot::Settle();
+    ok &= Screenshot::Save(&sheet, folder, QStringLiteral("exam-4-exchange"));
+
+    sheet.OnNext();
+    Screenshot::Settle();
+    ok &= Screenshot::Save(&sheet, folder, QStringLiteral("exam-5-history"));
+    app.m_db.RollbackTrans();
+    return ok;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
-    QApplication qapp(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s DATABASE OUTPUT_FOLDER\n", argv[0]);
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[2]);
-    CTessariumApp app;
-    app.m_sSchoolName = QStringLiteral("示范大学");
-    app.m_sUserName = QStringLiteral("教务处");
-    app.m_imageList = CTessariumApp::MakeImageList();
-    // Confirm the exam time, go on without the unmarked rooms, accept the
-    // arrangements left without a target.
-    Modal::Script script([](const Modal::Event& e, QString&) {
-        if (e.kind != Modal::Event::Message)
-            return int(QDialog::Rejected);
-        if (e.text.startsWith(QStringLiteral("有些发生冲突")))
-            return int(QMessageBox::No);
-        return e.buttons == Modal::Buttons::Ok ? int(QMessageBox::Ok) : int(QMessageBox::Yes);
-    });
-    bool ok = true;
-    try {
-        Screenshot::Connect(app, QString::fromLocal8Bit(argv[1]));
-        app.m_db.BeginTrans();
-        CPPSRoomExchange sheet(app.m_db, app);
-        sheet.resize(1000, 640);
-        sheet.show();
-
-        CPPATestTime* time = sheet.TestTimePage();
-        time->WeekList()->setCurrentIndex(8);
-        time->DayList()->setCurrentIndex(1);
-        time->PeriodList()->item(0)->setCheckState(Qt::Checked);
-        time->PeriodList()->item(1)->setCheckState(Qt::Checked);
-        time->UserEdit()->setText(QStringLiteral("大学英语期末考试"));
-        Screenshot::Settle();
-        ok &= Screenshot::Save(&sheet, folder, QStringLiteral("exam-1-time"));
-
-        sheet.OnNext();
-        CPPAExChooseRoom* rooms = sheet.ChooseRoomPage();
-        rooms->BuildingList()->setCurrentIndex(rooms->BuildingList()->findText(QStringLiteral("一教")));
-        rooms->MarkBuilding(true);
-        // Show the marked rooms.
-        CExamRoomGrid* roomGrid = rooms->Grid();
-        for (int row = 0; row < roomGrid->GetViewRowCount(); ++row)
-            if (roomGrid->GetRowState(row) == 2) {
-                roomGrid->ScrollToRow(std::max(0, row - 2));
-                break;
-            }
-        Screenshot::Settle();
-        ok &= Screenshot::Save(&sheet, folder, QStringLiteral("exam-2-rooms"));
-
-        sheet.OnNext();
-        CExamRoomGrid* conflicts = sheet.ConflictRoomPage()->Grid();
-        for (int row = 0; row < conflicts->GetRowCount() && row < 6; ++row)
-            conflicts->SetRowStateAt(row, 2);
-        QListWidget* buildings = sheet.ConflictRoomPage()->BuildingList();
-        for (const char* name : {"文科楼", "理科楼"})
-            for (QListWidgetItem* item : buildings->findItems(QString::fromUtf8(name), Qt::MatchExactly))
-                item->setCheckState(Qt::Checked);
-        conflicts->Redraw();
-        Screenshot::Settle();
-        ok &= Screenshot::Save(&sheet, folder, QStringLiteral("exam-3-conflicts"));
-
-        sheet.OnNext();
-        Screenshot::Settle();
-        ok &= Screenshot::Save(&sheet, folder, QStringLiteral("exam-4-exchange"));
-
-        sheet.OnNext();
-        Screenshot::Settle();
-        ok &= Screenshot::Save(&sheet, folder, QStringLiteral("exam-5-history"));
-        app.m_db.RollbackTrans();
-    } catch (const CDBException& e) {
-        std::fprintf(stderr, "%s\n", e.m_strError.toLocal8Bit().constData());
-        return 1;
-    }
-    return ok ? 0 : 1;
+    return Screenshot::Run(argc, argv, Take, Answer);
 }

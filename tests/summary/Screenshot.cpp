@@ -4,7 +4,6 @@
 //
 // Usage: summary_screenshot DATABASE OUTPUT_FOLDER   (run by scripts/screenshot.sh)
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -13,7 +12,6 @@
 
 #include <cstdio>
 
-#include "DBException.h"
 #include "DlgFilter.h"
 #include "DlgHzJieci.h"
 #include "DlgTessariumAPHZ.h"
@@ -24,84 +22,80 @@
 #include "TessariumAPHZ.h"
 #include "TessariumApp.h"
 
+namespace {
+
+bool Take(CTessariumApp& app, const QString& folder)
+{
+    CDlgTessariumAPHZ dialog;
+    dialog.resize(1500, 900);
+    dialog.show();
+    {
+        // Every period of every building.
+        Modal::Script script(ChooseInSummary());
+        dialog.OnShow();
+    }
+    Screenshot::Settle();
+    bool ok = Screenshot::Save(&dialog, folder, QStringLiteral("summary-dialog-after-show"));
+
+    // The first printout page of what the dialog shows.
+    auto printPage = [&](const QString& name) {
+        CTessariumAPHZ& grid = *dialog.Grid();
+        const int pages = grid.CountPages(SummaryLineWidth(grid.PeriodsPerDay()));
+        QImage page(1754, 1240, QImage::Format_RGB32);  // A4 landscape, 150 dpi
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            CSummaryPrintout printout(grid, dialog.PrintedPeriodNames(), app.m_sSchoolName, app.m_sUserName);
+            printout.DrawPage(painter, 1, pages);
+        }
+        const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".png");
+        if (!page.save(path)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+        return true;
+    };
+    ok = printPage(QStringLiteral("summary-printout-page1")) && ok;
+    {
+        // The usual choice of the office: the first two periods.
+        Modal::Script script(ChooseInSummary({app.m_nJieciId[0], app.m_nJieciId[1]}));
+        dialog.OnShow();
+    }
+    ok = printPage(QStringLiteral("summary-printout-two-periods-page1")) && ok;
+
+    // The period and building chooser, and the filter with the
+    // semester's user texts.
+    {
+        CDlgHzJieci choose(app.m_db, app, &dialog);
+        choose.m_sLouQuery = QStringLiteral("select  louname ,building from building where building>0 order by louname");
+        choose.InitDialog();
+        choose.PeriodList()->item(0)->setCheckState(Qt::Checked);
+        choose.AllBuildings()->setChecked(true);
+        choose.show();
+        Screenshot::Settle();
+        ok = Screenshot::Save(&choose, folder, QStringLiteral("summary-period-chooser")) && ok;
+    }
+    {
+        bool shot = false;
+        Modal::Script script([&](const Modal::Event& e, QString&) {
+            if (auto* filter = dynamic_cast<CDlgFilter*>(e.dialog)) {
+                filter->Field()->setCurrentIndex(0);
+                filter->show();
+                Screenshot::Settle();
+                shot = Screenshot::Save(filter, folder, QStringLiteral("summary-filter"));
+            }
+            return int(QDialog::Rejected);
+        });
+        dialog.OnFilter();
+        ok = shot && ok;
+    }
+    return ok;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
-    QApplication qapp(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s DATABASE OUTPUT_FOLDER\n", argv[0]);
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[2]);
-    CTessariumApp app;
-    try {
-        Screenshot::Connect(app, QString::fromLocal8Bit(argv[1]));
-        CDlgTessariumAPHZ dialog;
-        dialog.resize(1500, 900);
-        dialog.show();
-        {
-            // Every period of every building.
-            Modal::Script script(ChooseInSummary());
-            dialog.OnShow();
-        }
-        Screenshot::Settle();
-        bool ok = Screenshot::Save(&dialog, folder, QStringLiteral("summary-dialog-after-show"));
-
-        // The first printout page of what the dialog shows.
-        auto printPage = [&](const QString& name) {
-            CTessariumAPHZ& grid = *dialog.Grid();
-            const int pages = grid.CountPages(SummaryLineWidth(grid.PeriodsPerDay()));
-            QImage page(1754, 1240, QImage::Format_RGB32);  // A4 landscape, 150 dpi
-            page.fill(Qt::white);
-            {
-                QPainter painter(&page);
-                CSummaryPrintout printout(grid, dialog.PrintedPeriodNames(), app.m_sSchoolName, app.m_sUserName);
-                printout.DrawPage(painter, 1, pages);
-            }
-            const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".png");
-            if (!page.save(path)) {
-                std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-                return false;
-            }
-            std::printf("%s\n", qPrintable(path));
-            return true;
-        };
-        ok = printPage(QStringLiteral("summary-printout-page1")) && ok;
-        {
-            // The usual choice of the office: the first two periods.
-            Modal::Script script(ChooseInSummary({app.m_nJieciId[0], app.m_nJieciId[1]}));
-            dialog.OnShow();
-        }
-        ok = printPage(QStringLiteral("summary-printout-two-periods-page1")) && ok;
-
-        // The period and building chooser, and the filter with the
-        // semester's user texts.
-        {
-            CDlgHzJieci choose(app.m_db, app, &dialog);
-            choose.m_sLouQuery = QStringLiteral("select  louname ,building from building where building>0 order by louname");
-            choose.InitDialog();
-            choose.PeriodList()->item(0)->setCheckState(Qt::Checked);
-            choose.AllBuildings()->setChecked(true);
-            choose.show();
-            Screenshot::Settle();
-            ok = Screenshot::Save(&choose, folder, QStringLiteral("summary-period-chooser")) && ok;
-        }
-        {
-            bool shot = false;
-            Modal::Script script([&](const Modal::Event& e, QString&) {
-                if (auto* filter = dynamic_cast<CDlgFilter*>(e.dialog)) {
-                    filter->Field()->setCurrentIndex(0);
-                    filter->show();
-                    Screenshot::Settle();
-                    shot = Screenshot::Save(filter, folder, QStringLiteral("summary-filter"));
-                }
-                return int(QDialog::Rejected);
-            });
-            dialog.OnFilter();
-            ok = shot && ok;
-        }
-        return ok ? 0 : 1;
-    } catch (const CDBException& e) {
-        std::fprintf(stderr, "%s\n", e.m_strError.toLocal8Bit().constData());
-        return 1;
-    }
+    return Screenshot::Run(argc, argv, Take);
 }

@@ -1,5 +1,6 @@
 #include "ScreenshotSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,9 +11,32 @@
 
 #include "Calendar.h"
 #include "ConnectString.h"
+#include "DBException.h"
 #include "TessariumApp.h"
 
 namespace Screenshot {
+
+int Run(int argc, char* argv[], const std::function<bool(CTessariumApp&, const QString&)>& take, Modal::Handler answer)
+{
+    QApplication qapp(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s DATABASE OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    CTessariumApp app;
+    if (!answer)
+        answer = [](const Modal::Event& e, QString&) {
+            return e.kind == Modal::Event::Message ? int(QMessageBox::No) : int(QDialog::Rejected);
+        };
+    Modal::Script script(answer);
+    try {
+        Connect(app, QString::fromLocal8Bit(argv[1]));
+        return take(app, QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    } catch (const CDBException& e) {
+        std::fprintf(stderr, "%s\n", e.m_strError.toLocal8Bit().constData());
+        return 1;
+    }
+}
 
 void Connect(CTessariumApp& app, const QString& database)
 {

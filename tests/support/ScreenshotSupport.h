@@ -8,10 +8,24 @@
 
 #include <QString>
 
+#include <functional>
+
+#include "Modal.h"
+
 class CTessariumApp;
 class QWidget;
 
 namespace Screenshot {
+
+// The frame of every picture program: checks the arguments, makes the
+// application and the application object, answers the questions with
+// `answer` (without one: No to messages, Cancel to dialogs, so the pictures
+// show screens and not message boxes), connects to DATABASE and runs
+// `take(app, OUTPUT_FOLDER)`, which returns whether every picture was
+// written.  Returns the exit status: 0 all written, 1 a picture or the
+// database failed (its message on stderr), 2 wrong arguments.
+int Run(int argc, char* argv[], const std::function<bool(CTessariumApp& app, const QString& folder)>& take,
+        Modal::Handler answer = {});
 
 // Connects `app` to `database` and loads the periods and the semester of
 // app.m_nXueqi, as the main view's first update does.  Raises CDBException.
