@@ -62,7 +62,3 @@ protected:
             m_fnCommandsChanged();
     }
 };
-
-// Tells the user plainly that a screen of the program is not available in
-// this version yet.  `caption` is the command's caption.
-void ShowNotAvailable(QWidget* parent, const char* caption);

@@ -16,11 +16,6 @@
 #include "Modal.h"
 #include "TessariumApp.h"
 
-void ShowNotAvailable(QWidget* parent, const char* caption)
-{
-    Modal::Info(parent, QStringLiteral("“%1”在这个版本中还不能使用，请等待以后的版本。").arg(QString::fromUtf8(caption)));
-}
-
 namespace {
 
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback)

@@ -2,12 +2,21 @@
 
 #include <QHash>
 
+#include "Modal.h"
+
 namespace {
 
 QHash<int, ScreenFactory>& Factories()
 {
     static QHash<int, ScreenFactory> factories;
     return factories;
+}
+
+// Tells the user plainly that the screen of a command is not available in
+// this version yet.
+void ShowNotAvailable(QWidget* parent, const QString& caption)
+{
+    Modal::Info(parent, QStringLiteral("“%1”在这个版本中还不能使用，请等待以后的版本。").arg(caption));
 }
 
 }  // namespace
@@ -31,7 +40,7 @@ int Open(Cmd cmd, const ScreenRequest& request)
 {
     const auto it = Factories().constFind(static_cast<int>(cmd));
     if (it == Factories().constEnd()) {
-        ShowNotAvailable(request.parent, Caption(cmd).toUtf8().constData());
+        ShowNotAvailable(request.parent, Caption(cmd));
         return -1;
     }
     // A copy: the screen may register or replace factories while it runs.
