@@ -11,18 +11,10 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "Calendar.h"
 #include "ErrorGuard.h"
 #include "Modal.h"
 #include "TessariumApp.h"
-
-namespace {
-
-QString WeekText(int week)
-{
-    return QStringLiteral("第%1周").arg(week);
-}
-
-}  // namespace
 
 CDlgUseRoom::CDlgUseRoom(const CVekSqlOdbc& db, QWidget* parent) : QDialog(parent), m_db(db)
 {
@@ -33,8 +25,8 @@ CDlgUseRoom::CDlgUseRoom(const CVekSqlOdbc& db, QWidget* parent) : QDialog(paren
     auto* weekBox = new QGroupBox(QStringLiteral("起始周数"), this);
     m_pStart = new QSlider(Qt::Horizontal, weekBox);
     m_pEnd = new QSlider(Qt::Horizontal, weekBox);
-    m_pStartText = new QLabel(WeekText(1), weekBox);
-    m_pEndText = new QLabel(WeekText(1), weekBox);
+    m_pStartText = new QLabel(WeekHeading(1), weekBox);
+    m_pEndText = new QLabel(WeekHeading(1), weekBox);
     auto* weeks = new QGridLayout(weekBox);
     weeks->addWidget(new QLabel(QStringLiteral("起始周"), weekBox), 0, 0);
     weeks->addWidget(m_pStart, 0, 1);
@@ -111,7 +103,7 @@ void CDlgUseRoom::OnInitDialog()
     m_pEnd->setValue(1);
     m_pStart->setValue(state.m_nWeekCount);
     m_nStartWeek = state.m_nWeekCount;
-    m_pStartText->setText(WeekText(m_nStartWeek));
+    m_pStartText->setText(WeekHeading(m_nStartWeek));
 }
 
 void CDlgUseRoom::ShowMode()
@@ -135,8 +127,8 @@ void CDlgUseRoom::OnSliderMoved()
 {
     m_nStartWeek = m_pStart->value();
     m_nEndWeek = m_pEnd->value();
-    m_pStartText->setText(WeekText(m_nStartWeek));
-    m_pEndText->setText(WeekText(m_nEndWeek));
+    m_pStartText->setText(WeekHeading(m_nStartWeek));
+    m_pEndText->setText(WeekHeading(m_nEndWeek));
 }
 
 void CDlgUseRoom::OnAction()

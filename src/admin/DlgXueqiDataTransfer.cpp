@@ -8,9 +8,7 @@
 #include <QVBoxLayout>
 
 #include "DlgTransXueqi.h"
-#include "ErrorGuard.h"
 #include "Modal.h"
-#include "TessariumApp.h"
 #include "ThreadRunSQL.h"
 
 namespace {
@@ -74,15 +72,8 @@ bool CDlgXueqiDataTransfer::RunTransfer(Mode mode)
         if (Modal::AskYesNo(this, Question(mode, label, n)) != QMessageBox::Yes)
             return false;
 
-    // The worker runs a statement text only, so the label reaches it as a
-    // bound value through a setting of the session.
-    CVekSqlOdbc& db = App().m_db;
-    if (!Guarded(this, [&] {
-            db.ExecuteSql(QStringLiteral("select set_config('tessarium.transfer_label', ?, false)"), {label});
-        }))
-        return false;
-    if (!RunSqlInBackground(
-            this, QStringLiteral("{call room_data_backup (current_setting('tessarium.transfer_label'),%1)} ").arg(int(mode))))
+    // The label is typed by the user: bound, not pasted into the call.
+    if (!RunSqlInBackground(this, QStringLiteral("{call room_data_backup (?,%1)} ").arg(int(mode)), nullptr, {label}))
         return false;
     Modal::Info(this, mode == kRollover ? QStringLiteral("操作完成!您对下学期的操作应转到本学期")
                                         : QStringLiteral("操作完成!"));

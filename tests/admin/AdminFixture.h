@@ -12,6 +12,7 @@
 #include "Calendar.h"
 #include "Modal.h"
 #include "TessariumApp.h"
+#include "SmallCampus.h"
 #include "TestServer.h"
 #include "VEKGrid.h"
 
@@ -32,19 +33,7 @@ public:
     // per row.
     QStringList Rows(const QString& sql, int columns = 1)
     {
-        CVekSqlOdbc& db = Db();
-        db.ExecuteSql(sql);
-        QStringList rows;
-        for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
-            QStringList cells;
-            for (int c = 1; c <= columns; ++c) {
-                QString text;
-                db.GetString(c, text);
-                cells << text;
-            }
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows;
+        return SmallCampus::Rows(Db(), sql, columns);
     }
     int Count(const QString& sql)
     {

@@ -25,6 +25,7 @@
 #include "PPSRoomExchange.h"
 #include "TessariumApp.h"
 #include "Calendar.h"
+#include "SmallCampus.h"
 #include "TestServer.h"
 
 class ExamTest : public ::testing::Test {
@@ -130,19 +131,7 @@ public:
     // Rows of a query as "a|b|c" texts.
     QStringList Rows(const QString& sql, int columns)
     {
-        CVekSqlOdbc& db = m_app.m_db;
-        db.ExecuteSql(sql);
-        QStringList rows;
-        for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
-            QStringList cells;
-            for (int c = 1; c <= columns; ++c) {
-                QString text;
-                db.GetString(c, text);
-                cells << text;
-            }
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows;
+        return SmallCampus::Rows(m_app.m_db, sql, columns);
     }
     // The history entries as "room|use time|periods|lender", oldest first.
     QStringList History()

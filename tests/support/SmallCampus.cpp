@@ -28,19 +28,25 @@ QString Cell(CVekSqlOdbc& db, int roomId, int dayId, int period)
     return text;
 }
 
+QStringList Rows(CVekSqlOdbc& db, const QString& sql, int columns)
+{
+    db.ExecuteSql(sql);
+    QStringList rows;
+    for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
+        QStringList cells;
+        for (int c = 1; c <= columns; ++c) {
+            QString text;
+            db.GetString(c, text);
+            cells << text;
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 QStringList History(CVekSqlOdbc& db)
 {
-    db.ExecuteSql(QStringLiteral("select room, use_date, jieci, lender from tessarium_lend_history order by lhid"));
-    QStringList entries;
-    for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
-        QString a, b, c, d;
-        db.GetString(1, a);
-        db.GetString(2, b);
-        db.GetString(3, c);
-        db.GetString(4, d);
-        entries << a + QLatin1Char('|') + b + QLatin1Char('|') + c + QLatin1Char('|') + d;
-    }
-    return entries;
+    return Rows(db, QStringLiteral("select room, use_date, jieci, lender from tessarium_lend_history order by lhid"), 4);
 }
 
 }  // namespace SmallCampus

@@ -18,6 +18,8 @@ namespace SmallCampus {
 void Create(CVekSqlOdbc& db);
 // The text of one timetable cell, "<none>" when the cell does not exist.
 QString Cell(CVekSqlOdbc& db, int roomId, int dayId, int period);
+// Every row of a query as its first `columns` texts joined by "|".
+QStringList Rows(CVekSqlOdbc& db, const QString& sql, int columns = 1);
 // The lending-history entries as "room|use time|periods|lender", oldest first.
 QStringList History(CVekSqlOdbc& db);
 
