@@ -2,6 +2,8 @@
 
 #include <QPrinterInfo>
 
+#include <algorithm>
+
 #include "Modal.h"
 
 QPrinter& DefaultPrinter()
@@ -107,4 +109,17 @@ QPageLayout::Orientation CVEKDialogPrintDC::SetOrientation(QPageLayout::Orientat
     const QPageLayout::Orientation previous = DefaultPrinter().pageLayout().orientation();
     DefaultPrinter().setPageOrientation(orientation);
     return previous;
+}
+
+QFont PrintFont(const QString& face, int height, int charWidth, bool italic)
+{
+    QFont font(face);
+    font.setPixelSize(std::max(1, height));
+    font.setWeight(QFont::Normal);
+    font.setItalic(italic);
+    // Qt widens a font by a percentage of its normal width; the normal
+    // average character of these fonts is half the height.
+    const int normal = std::max(1, height / 2);
+    font.setStretch(std::clamp(charWidth * 100 / normal, 1, 4000));
+    return font;
 }

@@ -27,6 +27,10 @@ bool PrepareOutput(QPrinter& printer, QWidget* parent);
 bool PrintPages(QPrinter& printer, int pages, const std::function<void(QPainter&, int)>& drawPage);
 // Tells the user that a printout could not be made (PrintPages failed).
 void WarnPrintFailed(QWidget* parent);
+// A printer font of `face`, `height` units high, whose average character
+// is `charWidth` units wide (a normal font's average character is half its
+// height), weight 400.
+QFont PrintFont(const QString& face, int height, int charWidth, bool italic = false);
 
 // A printer device context with its own settings, for dialogs that draw
 // their printout themselves.

@@ -8,19 +8,7 @@
 
 #include "GbkText.h"
 #include "TessariumDoc.h"
-
-QFont NoticeFont(const QString& face, int height, int charWidth, bool italic)
-{
-    QFont font(face);
-    font.setPixelSize(std::max(1, height));
-    font.setWeight(QFont::Normal);
-    font.setItalic(italic);
-    // Qt widens a font by a percentage of its normal width; the normal
-    // average character of these fonts is half the height.
-    const int normal = std::max(1, height / 2);
-    font.setStretch(std::clamp(charWidth * 100 / normal, 1, 4000));
-    return font;
-}
+#include "VEKDialogPrintDC.h"
 
 CLendingNotice::CLendingNotice(const CTessariumDoc& doc, const QString& schoolName, const QString& officeName,
                                const QDate& noticeDate)
@@ -57,9 +45,9 @@ void CNoticeLayout::SetPaper(int widthMm, int heightMm)
 
     const int L = m_nL;
     m_fontTitle = MakeTitleFont();
-    m_fontLabel = NoticeFont(QStringLiteral("仿宋体"), 4 * L / 9, (4 * L / 9) / 2, false);
-    m_fontValue = NoticeFont(QStringLiteral("仿宋体"), 5 * L / 9, (5 * L / 9) / 3, true);
-    m_fontClosing = NoticeFont(QStringLiteral("隶书"), 4 * L / 9, (4 * L / 9) / 2, false);
+    m_fontLabel = PrintFont(QStringLiteral("仿宋体"), 4 * L / 9, (4 * L / 9) / 2, false);
+    m_fontValue = PrintFont(QStringLiteral("仿宋体"), 5 * L / 9, (5 * L / 9) / 3, true);
+    m_fontClosing = PrintFont(QStringLiteral("隶书"), 4 * L / 9, (4 * L / 9) / 2, false);
 }
 
 QFont CNoticeLayout::FittedTitleFont(int height, const QString& title) const
@@ -68,7 +56,7 @@ QFont CNoticeLayout::FittedTitleFont(int height, const QString& title) const
     // A long title gets narrower characters so that it fits into three
     // quarters of the page width.
     const int titleWidth = std::min(height / 2, (3 * m_nW / 4) / titleBytes);
-    return NoticeFont(QStringLiteral("隶书"), height, titleWidth, false);
+    return PrintFont(QStringLiteral("隶书"), height, titleWidth, false);
 }
 
 int CNoticeLayout::TextWidth(const QFont& font, const QString& text) const

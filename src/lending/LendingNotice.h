@@ -106,7 +106,3 @@ private:
     QString m_sOfficeName;
     QDate m_tNoticeDate;
 };
-
-// Makes a font of `height` units whose average character is `charWidth`
-// units wide (a normal font's average character is half its height).
-QFont NoticeFont(const QString& face, int height, int charWidth, bool italic);

@@ -10,6 +10,7 @@
 
 #include "GbkText.h"
 #include "TessariumAPHZ.h"
+#include "VEKDialogPrintDC.h"
 
 namespace {
 
@@ -38,18 +39,12 @@ QString PrintFace(const QString& face)
     return fixed.isEmpty() ? face : fixed;
 }
 
-// A printer font of the given face, height and average character width
-// (device units), weight 400, sans-serif family.
-QFont PrintFont(const QString& face, int height, int charWidth)
+// A printer font of the given face (or its installed stand-in), height and
+// average character width (device units), sans-serif family.
+QFont SummaryFont(const QString& face, int height, int charWidth)
 {
-    QFont font(PrintFace(face));
+    QFont font = PrintFont(PrintFace(face), height, charWidth);
     font.setStyleHint(QFont::SansSerif, QFont::PreferQuality);
-    font.setPixelSize(std::max(1, height));
-    font.setWeight(QFont::Normal);
-    // Qt widens a font by a percentage of its normal width; the normal
-    // average character of these fonts is half the height.
-    const int normal = std::max(1, height / 2);
-    font.setStretch(std::clamp(charWidth * 100 / normal, 1, 4000));
     return font;
 }
 
@@ -143,12 +138,12 @@ void CSummaryPrintout::Begin(QPainter& painter)
     m_nW = SummaryLineWidth(m_nN);
     const int h = m_nH;
     const QString vek = QStringLiteral("vek");
-    m_fontGroup = PrintFont(QStringLiteral("隶书"), 2 * h / 3, h / 2);
-    m_fontRoom = PrintFont(vek, h / 2, (3 * m_nB / 8) / (m_nRoomNameWidth + 1));
-    m_fontRoomData = PrintFont(vek, h / 3, m_nB / 32);
-    m_fontPeriod = PrintFont(vek, h / 2, m_nU / (m_nPeriodNameWidth + 1));
-    m_fontCell = PrintFont(vek, h / 4, m_nU / m_nW);
-    m_fontFooter = PrintFont(vek, 5 * (m_nT / 160) / 3, m_nT / 160);
+    m_fontGroup = SummaryFont(QStringLiteral("隶书"), 2 * h / 3, h / 2);
+    m_fontRoom = SummaryFont(vek, h / 2, (3 * m_nB / 8) / (m_nRoomNameWidth + 1));
+    m_fontRoomData = SummaryFont(vek, h / 3, m_nB / 32);
+    m_fontPeriod = SummaryFont(vek, h / 2, m_nU / (m_nPeriodNameWidth + 1));
+    m_fontCell = SummaryFont(vek, h / 4, m_nU / m_nW);
+    m_fontFooter = SummaryFont(vek, 5 * (m_nT / 160) / 3, m_nT / 160);
 }
 
 int CSummaryPrintout::PrintCellText(QPainter& painter, const QString& text, int x0, int x1, int y, int a, int b,
