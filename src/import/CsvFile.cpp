@@ -280,6 +280,15 @@ bool ReadCsvFile(const QString& path, CsvTable& table, QString& error)
     return ReadCsvBytes(file.readAll(), table, error);
 }
 
+QString SeparatorName(QChar separator)
+{
+    if (separator == QLatin1Char('\t'))
+        return QStringLiteral("制表符分隔");
+    if (separator == QLatin1Char(';'))
+        return QStringLiteral("分号分隔");
+    return QStringLiteral("逗号分隔");
+}
+
 QString CsvLine(const QStringList& fields, QChar separator)
 {
     QStringList out;

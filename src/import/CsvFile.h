@@ -46,5 +46,8 @@ QVector<QStringList> ParseCsvText(const QString& text, QChar separator, QVector<
 bool ReadCsvFile(const QString& path, CsvTable& table, QString& error);
 bool ReadCsvBytes(const QByteArray& bytes, CsvTable& table, QString& error);
 
+// "逗号分隔", "分号分隔" or "制表符分隔": how a file's fields are separated.
+QString SeparatorName(QChar separator);
+
 // One CSV line of fields, quoted where needed, without line end.
 QString CsvLine(const QStringList& fields, QChar separator = QLatin1Char(','));

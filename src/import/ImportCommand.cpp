@@ -38,15 +38,6 @@ QString DescribeColumns(const CColumnMap& map, const QStringList& header)
     return text + QStringLiteral("，使用者和用途=%1").arg(user.join(QLatin1Char('+')));
 }
 
-QString SeparatorName(QChar c)
-{
-    if (c == QLatin1Char('\t'))
-        return QStringLiteral("制表符分隔");
-    if (c == QLatin1Char(';'))
-        return QStringLiteral("分号分隔");
-    return QStringLiteral("逗号分隔");
-}
-
 }  // namespace
 
 int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)

@@ -102,20 +102,15 @@ void CImportCampus::Load(CVekSqlOdbc& db, int semester)
 {
     xueqi = semester;
     CSemesterState state;
+    state.m_nXueqi = semester;
     LoadPeriods(db, state);
+    LoadSemester(db, state);
     periods = PeriodList();
     for (int i = 0; i < state.m_nJieciCount; ++i) {
         periods.ids << state.m_nJieciId[i];
         periods.names << NormalizeImportText(state.m_sJieciName[i]);
     }
-
-    weekCount = 0;
-    db.ExecuteSql(QStringLiteral("select xueqi_weekcount from configer where xueqi = ?"), {semester});
-    if (db.Fetch() == SQL_SUCCESS) {
-        qint32 n = 0;
-        db.GetLong(1, n);
-        weekCount = n;
-    }
+    weekCount = state.m_nWeekCount;
 
     rooms.clear();
     ambiguous.clear();

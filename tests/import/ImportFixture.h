@@ -1,10 +1,10 @@
 #pragma once
-// The timetable import on a small campus in a fresh test database.
+// The timetable import on the small campus in a fresh test database.
 //
 // Semester 0 ("本学期"), 18 weeks, the base periods 1..11, rooms
 //   一教101 (per-semester id 11), 一教102 (12), 二教201 (13),
-//   二教202 (14, restricted: closed everywhere but opened cells),
-//   实验楼301 (15, never lent).
+//   二教202 (14, here restricted: closed everywhere but opened cells),
+//   实验楼301 (15, added here, never lent).
 // The timetable is complete; 一教102 is used by "物理系" on Tuesdays,
 // periods 3-4, weeks 1-18.  The settings go to a private folder.
 
@@ -18,6 +18,7 @@
 #include <set>
 #include <tuple>
 
+#include "SmallCampus.h"
 #include "TestServer.h"
 #include "TimetableImport.h"
 
@@ -32,14 +33,12 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
         CVekSqlOdbc& db = m_database.Db();
+        SmallCampus::Create(db);
         const char* campus[] = {
-            "update configer set xueqi_weekcount = 18, xueqi_startday = date '2026-09-07' where xueqi = 0",
-            "insert into building (building, louname) values (1, '一教'), (2, '二教'), (3, '实验楼')",
-            "insert into room (roomid, building, room, zws, zkrs, use_xz) values "
-            "(1, 1, '101', 60, 30, 0), (2, 1, '102', 120, 60, 0), (3, 2, '201', 100, 50, 1), "
-            "(4, 2, '202', 40, 20, 0), (5, 3, '301', 40, 20, 0)",
-            "insert into room_xueqi (id, room_xueqi, croomid, limit_xz) values "
-            "(11, 0, 1, 1000), (12, 0, 2, 1000), (13, 0, 3, 1000), (14, 0, 4, 1001), (15, 0, 5, 2000)",
+            "update room_xueqi set limit_xz = 1001 where id = 14",
+            "insert into building (building, louname) values (3, '实验楼')",
+            "insert into room (roomid, building, room, zws, zkrs, use_xz) values (5, 3, '301', 40, 20, 0)",
+            "insert into room_xueqi (id, room_xueqi, croomid, limit_xz) values (15, 0, 5, 2000)",
             "select room_ap_makeup(0)",
             "update room_ap set ap_user = '物理系' where ap_roomid = 12 and ap_dateid % 10 = 2 and ap_jiecidm in (3, 4)",
         };

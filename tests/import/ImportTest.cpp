@@ -71,16 +71,7 @@ TEST_F(ImportTest, ImportWritesExactlyTheReadyRowsAndOneHistoryEntry)
     EXPECT_EQ(UsedCells(), expected);
     EXPECT_EQ(ready.size(), 2u * 16 + 2u * 8 + 2u * 8);
 
-    CVekSqlOdbc& db = m_database.Db();
-    db.ExecuteSql(QStringLiteral("select room, use_date, jieci, lender from tessarium_lend_history"));
-    ASSERT_EQ(db.Fetch(), 0);
-    QString room, use, jieci, lender;
-    db.GetString(1, room);
-    db.GetString(2, use);
-    db.GetString(3, jieci);
-    db.GetString(4, lender);
-    EXPECT_EQ(QStringList({room, use, jieci, lender}), (QStringList{"导入课表", "课表.csv", "3条课程安排", "本学期课表"}));
-    EXPECT_NE(db.Fetch(), 0);
+    EXPECT_EQ(SmallCampus::History(m_database.Db()), QStringList{"导入课表|课表.csv|3条课程安排|本学期课表"});
 
     // The rejected rows, with their reasons, beside the file.
     QString error;

@@ -282,11 +282,8 @@ bool CDlgImportTimetable::OpenFile(const QString& path)
         Modal::Warn(this, QStringLiteral("不能导入这个文件：%1").arg(error));
         return false;
     }
-    m_pFileInfo->setText(QStringLiteral("%1编码，%2分隔，%3行")
-                             .arg(m_table.encoding,
-                                  m_table.separator == QLatin1Char('\t')   ? QStringLiteral("制表符")
-                                  : m_table.separator == QLatin1Char(';') ? QStringLiteral("分号")
-                                                                           : QStringLiteral("逗号"))
+    m_pFileInfo->setText(QStringLiteral("%1编码，%2，%3行")
+                             .arg(m_table.encoding, SeparatorName(m_table.separator))
                              .arg(m_table.rows.size()));
     FillColumnChoices();
     SetColumns(RememberedColumns(m_table.header));
