@@ -117,16 +117,7 @@ public:
     }
 
     // The text of one timetable cell.
-    QString Cell(int roomId, int dayId, int period)
-    {
-        CVekSqlOdbc& db = m_app.m_db;
-        db.ExecuteSql(QStringLiteral("select ap_user from room_ap where ap_roomid = ? and ap_dateid = ? and ap_jiecidm = ?"),
-                      {roomId, dayId, period});
-        QString text = QStringLiteral("<none>");
-        if (db.Fetch() == 0)
-            db.GetString(1, text);
-        return text;
-    }
+    QString Cell(int roomId, int dayId, int period) { return SmallCampus::Cell(m_app.m_db, roomId, dayId, period); }
 
     // Rows of a query as "a|b|c" texts.
     QStringList Rows(const QString& sql, int columns)
@@ -134,10 +125,7 @@ public:
         return SmallCampus::Rows(m_app.m_db, sql, columns);
     }
     // The history entries as "room|use time|periods|lender", oldest first.
-    QStringList History()
-    {
-        return Rows(QStringLiteral("select room, use_date, jieci, lender from tessarium_lend_history order by lhid"), 4);
-    }
+    QStringList History() { return SmallCampus::History(m_app.m_db); }
     // Everything the wizard can change: every timetable cell and every
     // history entry.
     QStringList Snapshot()
