@@ -43,7 +43,8 @@ display=$(cat "$tmp/display")
 [ -n "$display" ] || { cat "$tmp/xvfb.log" >&2; exit 1; }
 
 export DISPLAY=:$display QT_QPA_PLATFORM=xcb
-"$build/tests/lending_screenshot" vek_tessarium "$out/main-window.png"
+# The main window first, on the demo campus as loaded; then every other screen.
+"$build/tests/lending_screenshot" vek_tessarium "$out"
 for program in "$build"/tests/*_screenshot; do
     [ "$(basename "$program")" = lending_screenshot ] && continue
     "$program" vek_tessarium "$out"

@@ -21,10 +21,7 @@ public:
     void SetUp() override
     {
         m_app.m_db = m_database.Db();
-        m_app.m_sSchoolName = QStringLiteral("示范大学");
-        m_app.m_sUserName = QStringLiteral("教务处");
-        LoadPeriods(m_app.m_db, m_app);
-        LoadSemester(m_app.m_db, m_app);
+        SmallCampus::SignIn(m_app);
     }
 
     CVekSqlOdbc& Db() { return m_database.Db(); }

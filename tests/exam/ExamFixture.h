@@ -51,10 +51,7 @@ public:
         for (const char* sql : campus)
             db.ExecuteSql(QString::fromUtf8(sql));
         m_app.m_db = db;
-        m_app.m_sSchoolName = QStringLiteral("示范大学");
-        m_app.m_sUserName = QStringLiteral("教务处");
-        LoadPeriods(m_app.m_db, m_app);
-        LoadSemester(m_app.m_db, m_app);
+        SmallCampus::SignIn(m_app);
     }
 
     // Opens the wizard as the command does: inside a transaction.

@@ -17,6 +17,7 @@
 
 #include "ConditionBar.h"
 #include "DLGChooseJieci.h"
+#include "MainFrame.h"
 #include "MainRoom.h"
 #include "Modal.h"
 #include "SmallCampus.h"
@@ -38,8 +39,7 @@ public:
                 "update room_ap set ap_user = '数学系' where ap_roomid = 11 and ap_dateid = 13 and ap_jiecidm = 1"));
         }
         m_app.m_db = db;
-        m_app.m_sSchoolName = QStringLiteral("示范大学");
-        m_app.m_sUserName = QStringLiteral("教务处");
+        SmallCampus::SignIn(m_app);
     }
 
     // Creates the view (with its own condition bar) and runs its first update.
@@ -49,6 +49,20 @@ public:
         m_view->resize(1400, 900);
         m_view->m_tNow = QDateTime(QDate(2026, 9, 1), QTime(8, 0));
         m_view->show();
+        m_view->OnInitialUpdate();
+        return *m_view;
+    }
+
+    // Creates the view inside `frame` (with the frame's condition bar),
+    // shows the frame and runs the view's first update.  The frame owns the
+    // view: release m_view before the frame goes.
+    CTessariumView& MakeViewInFrame(CMainFrame& frame)
+    {
+        m_view.reset(new CTessariumView(frame.ConditionBar(), &frame));
+        frame.SetView(m_view.get());
+        frame.resize(1400, 1000);
+        m_view->m_tNow = QDateTime(QDate(2026, 9, 1), QTime(8, 0));
+        frame.show();
         m_view->OnInitialUpdate();
         return *m_view;
     }

@@ -371,12 +371,7 @@ TEST_F(LendingTest, RowsOfNoChosenDayStopTheSaveWithAReason)
 TEST_F(LendingTest, SaveKeepsTheRowsItDidNotWrite)
 {
     CMainFrame frame;
-    m_view.reset(new CTessariumView(frame.ConditionBar(), &frame));
-    frame.SetView(m_view.get());
-    frame.resize(1400, 1000);
-    m_view->m_tNow = QDateTime(QDate(2026, 9, 1), QTime(8, 0));
-    frame.show();
-    m_view->OnInitialUpdate();
+    MakeViewInFrame(frame);
     ClickDay(2, 3, {1});
     ClickDay(1, 2, {1});
     m_view->OnQuery();
@@ -501,10 +496,7 @@ TEST_F(LendingTest, SaveIsCommittedAfterAnEarlierTransaction)
     EXPECT_TRUE(view.SaveLendings());
     m_app.m_db.RollbackTrans();
     CVekSqlOdbc other = m_database.Connect();
-    other.ExecuteSql(QStringLiteral("select ap_user from room_ap where ap_roomid = 12 and ap_dateid = 12 and ap_jiecidm = 1"));
-    QString text;
-    ASSERT_EQ(other.Fetch(), 0);
-    other.GetString(1, text);
+    const QString text = SmallCampus::Cell(other, 12, 12, 1);
     other.Disconnect();
     EXPECT_EQ(text, QStringLiteral("甲"));
 }
@@ -664,12 +656,7 @@ TEST_F(LendingTest, CloseAsksToSaveUnsavedLendings)
         SCOPED_TRACE(testing::Message() << c.answer << " fail " << c.failSave);
         m_database.Db().ExecuteSql(QStringLiteral("update room_ap set ap_user = '' where ap_user = '甲'"));
         CMainFrame frame;
-        m_view.reset(new CTessariumView(frame.ConditionBar(), &frame));
-        frame.SetView(m_view.get());
-        frame.resize(1400, 1000);
-        m_view->m_tNow = QDateTime(QDate(2026, 9, 1), QTime(8, 0));
-        frame.show();
-        m_view->OnInitialUpdate();
+        MakeViewInFrame(frame);
         ClickDay(1, 2, {1});
         if (c.failSave)
             ClickDay(1, 3, {1});  // a day without lendings makes the save fail

@@ -82,8 +82,9 @@ TEST_F(SummaryTest, RowsOfTheCampusMatchTheTimetable)
     EXPECT_EQ(Grid().GetItemText(kMon + 2 * 2 + 1, r101), QString());
     EXPECT_EQ(Grid().GetItemText(kMon + 1 * 2, Row(QStringLiteral("二教202"))), QStringLiteral("禁用(1-18)"));
     for (int c = kMon; c < Grid().GetColumnCount(); ++c) {
-        if (c != kMon + 4)
+        if (c != kMon + 4) {
             EXPECT_EQ(Grid().GetItemText(c, r101), QString()) << c;
+        }
     }
 }
 
@@ -195,10 +196,7 @@ TEST_F(SummaryTest, SaveIsCommittedAlsoAfterASheetLeftAutoCommitOff)
     Edit(kMon, Row(QStringLiteral("一教101")), QStringLiteral("讲座(2)"));
     m_dialog->OnSave();
     CVekSqlOdbc other = m_database.Connect();
-    other.ExecuteSql(QStringLiteral("select ap_user from room_ap where ap_roomid = 11 and ap_dateid = 21 and ap_jiecidm = 1"));
-    QString text;
-    ASSERT_EQ(other.Fetch(), 0);
-    other.GetString(1, text);
+    const QString text = SmallCampus::Cell(other, 11, 21, 1);
     other.Disconnect();
     EXPECT_EQ(text, QStringLiteral("讲座"));
 }

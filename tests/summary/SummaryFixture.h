@@ -37,10 +37,7 @@ public:
         for (const char* sql : timetable)
             db.ExecuteSql(QString::fromUtf8(sql));
         m_app.m_db = db;
-        m_app.m_sSchoolName = QStringLiteral("示范大学");
-        m_app.m_sUserName = QStringLiteral("教务处");
-        LoadPeriods(db, m_app);
-        LoadSemester(db, m_app);
+        SmallCampus::SignIn(m_app);
         CDlgWait::SetTickPeriod(20);
         m_dialog = std::make_unique<CDlgTessariumAPHZ>(nullptr);
         m_dialog->show();

@@ -9,8 +9,8 @@
 
 #include <cstdio>
 
-#include "Calendar.h"
 #include "ConnectString.h"
+#include "SmallCampus.h"
 #include "DBException.h"
 #include "TessariumApp.h"
 
@@ -40,14 +40,11 @@ int Run(int argc, char* argv[], const std::function<bool(CTessariumApp&, const Q
 
 void Connect(CTessariumApp& app, const QString& database)
 {
-    app.m_sSchoolName = QStringLiteral("示范大学");
-    app.m_sUserName = QStringLiteral("教务处");
     app.m_sLoginName = QStringLiteral("sa");
     app.m_sDatabaseName = database;
     app.m_db.Connect(ConnectString::Build(QStringLiteral("(local)"), QStringLiteral("sa"),
                                           qEnvironmentVariable("TESSARIUM_SA_PASSWORD"), database));
-    LoadPeriods(app.m_db, app);
-    LoadSemester(app.m_db, app);
+    SmallCampus::SignIn(app);
 }
 
 void Settle(int ms)

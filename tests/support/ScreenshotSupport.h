@@ -27,8 +27,8 @@ namespace Screenshot {
 int Run(int argc, char* argv[], const std::function<bool(CTessariumApp& app, const QString& folder)>& take,
         Modal::Handler answer = {});
 
-// Connects `app` to `database` and loads the periods and the semester of
-// app.m_nXueqi, as the main view's first update does.  Raises CDBException.
+// Connects `app` to `database` and signs it in as SmallCampus::SignIn does
+// (the office's names, the periods and the semester).  Raises CDBException.
 void Connect(CTessariumApp& app, const QString& database);
 // Lets the event loop run for `ms` milliseconds (layouts, paints).
 void Settle(int ms = 300);

@@ -1,5 +1,7 @@
 #include "SmallCampus.h"
 
+#include "Calendar.h"
+#include "TessariumApp.h"
 #include "VekSqlOdbc.h"
 
 namespace SmallCampus {
@@ -16,6 +18,14 @@ void Create(CVekSqlOdbc& db)
     };
     for (const char* sql : campus)
         db.ExecuteSql(QString::fromUtf8(sql));
+}
+
+void SignIn(CTessariumApp& app)
+{
+    app.m_sSchoolName = QStringLiteral("示范大学");
+    app.m_sUserName = QStringLiteral("教务处");
+    LoadPeriods(app.m_db, app);
+    LoadSemester(app.m_db, app);
 }
 
 QString Cell(CVekSqlOdbc& db, int roomId, int dayId, int period)

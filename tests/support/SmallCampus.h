@@ -10,12 +10,18 @@
 #include <QString>
 #include <QStringList>
 
+class CTessariumApp;
 class CVekSqlOdbc;
 
 namespace SmallCampus {
 
 // Adds the buildings, rooms and semester rows.  Raises CDBException.
 void Create(CVekSqlOdbc& db);
+// Signs the application in as the office of the tests ("示范大学",
+// "教务处") on the session already in app.m_db and loads the periods and
+// the semester of app.m_nXueqi, as the main view's first update does.
+// Raises CDBException.
+void SignIn(CTessariumApp& app);
 // The text of one timetable cell, "<none>" when the cell does not exist.
 QString Cell(CVekSqlOdbc& db, int roomId, int dayId, int period);
 // Every row of a query as its first `columns` texts joined by "|".
