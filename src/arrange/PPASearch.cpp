@@ -221,7 +221,6 @@ void CPPASearch::Query()
         Modal::MessageBox(this, QStringLiteral("你必须选择一个节次！"));
         return;
     }
-    m_sJieciIds = q.jieciIds;
     description += m_week.CheckedNames();
     if (!m_week.ParityText().isEmpty())
         description += QLatin1Char(' ') + m_week.ParityText();
