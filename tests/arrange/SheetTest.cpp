@@ -141,10 +141,7 @@ TEST_F(SheetTest, ClosingAfterALendCommitsOrRollsBack)
         EXPECT_EQ(stayedOpen, c.answers.size() == 2);
         // The main view ended the transaction; another session sees the result.
         CVekSqlOdbc other = m_database.Connect();
-        other.ExecuteSql(QStringLiteral("select ap_user from room_ap where ap_roomid = 12 and ap_dateid = 21 and ap_jiecidm = 1"));
-        QString user;
-        ASSERT_EQ(other.Fetch(), 0);
-        other.GetString(1, user);
+        const QString user = SmallCampus::Cell(other, 12, 21, 1);
         other.Disconnect();
         EXPECT_EQ(user, c.kept ? QStringLiteral("校庆") : QString());
         EXPECT_EQ(History().size(), c.kept ? 1 : 0);

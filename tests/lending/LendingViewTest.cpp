@@ -501,10 +501,7 @@ TEST_F(LendingTest, SaveIsCommittedAfterAnEarlierTransaction)
     EXPECT_TRUE(view.SaveLendings());
     m_app.m_db.RollbackTrans();
     CVekSqlOdbc other = m_database.Connect();
-    other.ExecuteSql(QStringLiteral("select ap_user from room_ap where ap_roomid = 12 and ap_dateid = 12 and ap_jiecidm = 1"));
-    QString text;
-    ASSERT_EQ(other.Fetch(), 0);
-    other.GetString(1, text);
+    const QString text = SmallCampus::Cell(other, 12, 12, 1);
     other.Disconnect();
     EXPECT_EQ(text, QStringLiteral("甲"));
 }
