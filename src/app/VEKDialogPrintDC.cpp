@@ -85,7 +85,10 @@ bool CVEKDialogPrintDC::StartPrinting()
     m_printer.setDocName(QStringLiteral("vek"));
     if (!PrepareOutput(m_printer, m_pParent))
         return false;
-    return m_painter.begin(&m_printer);
+    if (m_painter.begin(&m_printer))
+        return true;
+    WarnPrintFailed(m_pParent);
+    return false;
 }
 
 bool CVEKDialogPrintDC::NewPage() { return m_printer.newPage(); }

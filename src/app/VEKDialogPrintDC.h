@@ -45,8 +45,9 @@ public:
     CVEKDialogPrintDC(const CVEKDialogPrintDC&) = delete;
     CVEKDialogPrintDC& operator=(const CVEKDialogPrintDC&) = delete;
 
-    // Starts a document named "vek" and its first page.  False when there
-    // is nowhere to print or the user cancelled the file choice.
+    // Starts a document named "vek" and its first page.  False when the
+    // user cancelled the file choice, or when the printer or the chosen
+    // file could not be started (the user is told so).
     bool StartPrinting();
     // Starts the next page.
     bool NewPage();

@@ -4,18 +4,6 @@
 
 #include "VekSqlOdbc.h"
 
-namespace {
-
-// Trailing blanks of a looked-up name are not part of it.
-QString TrimRight(QString text)
-{
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
-    return text;
-}
-
-}  // namespace
-
 HistoryNoticeEntry::Kind HistoryNoticeEntry::NoticeKind() const
 {
     if (lender == QStringLiteral("停课"))
@@ -45,10 +33,8 @@ void HistoryNoticeEntry::Prepare(CVekSqlOdbc& db)
     const QString firstRoom = room.section(QLatin1Char(','), 0, 0);
     db.ExecuteSql(QStringLiteral("select louname from view_tessarium where roomname=?"), {firstRoom});
     const short rc = db.Fetch();
-    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
-        db.GetString(1, prefix);
-        prefix = TrimRight(prefix);
-    }
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
+        db.GetString(1, prefix);  // without the blanks that pad the name
 }
 
 CHistoryNotice::CHistoryNotice(const QVector<HistoryNoticeEntry>& entries, const QString& schoolName,

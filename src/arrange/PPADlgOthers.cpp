@@ -142,7 +142,6 @@ bool CPPADlgOthers::Fill()
 {
     CTessariumApp& app = App();
     m_listConflicts->hide();
-    m_sJieciNames.clear();
     const QString user = m_editUser->text();
     const int weekday = m_week.Weekday();
     if (weekday <= 0) {
@@ -155,7 +154,6 @@ bool CPPADlgOthers::Fill()
     }
     const int signedId = m_comboRoom->currentData().toInt();
     const int roomId = std::abs(signedId);
-    m_sRoomId = QString::number(roomId);
     const int start = m_week.StartWeek();
     const int end = m_week.EndWeek();
     if (start > end) {
@@ -178,7 +176,7 @@ bool CPPADlgOthers::Fill()
 
     QString description = DescribeWeeks(start, end, weekday);
     const QString ids = m_week.CheckedIds();
-    m_sJieciNames = m_week.CheckedNames();
+    const QString jieciNames = m_week.CheckedNames();
     if (ids.isEmpty()) {
         Modal::MessageBox(this, QStringLiteral("必须在节次中选择一个！"));
         return false;
@@ -215,7 +213,7 @@ bool CPPADlgOthers::Fill()
         db.ExecuteSql(QStringLiteral("{call room_ap_fill (?,?,?,?,?,?,?,?,?)}"), params);
         if (user.isEmpty())
             db.ExecuteSql(QStringLiteral(" {call tessarium_lend_history_update  ( 3,?,?,?,'退还')}"),
-                          {m_comboRoom->currentText(), description, m_sJieciNames});
+                          {m_comboRoom->currentText(), description, jieciNames});
         save.Commit();
     }
     emit modified();

@@ -69,6 +69,4 @@ private:
     QTreeWidget* m_listConflicts;
 
     QString m_sDescription;
-    QString m_sJieciNames;
-    QString m_sRoomId;
 };

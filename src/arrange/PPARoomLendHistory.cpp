@@ -30,15 +30,9 @@ CLendHistoryGrid::CLendHistoryGrid(QWidget* parent) : CVEKGrid(parent)
     AddColumn(90, QStringLiteral("借用时间"), false);
     AddColumn(60, QStringLiteral("经办人"), false);
     SetExtraCells(1);
-    // The plain row marks of the application's icon list (unchanged,
-    // deleted, edited, new), like the other editing grids; the standard
-    // set starts one entry later and would mark every entry with a cross.
-    if (HasApp() && App().m_imageList.size() >= 4) {
-        const QList<QIcon>& icons = App().m_imageList;
-        SetIcons(icons[0], icons[1], icons[2], icons[3]);
-    } else {
-        SetStandardIcons();
-    }
+    // The row marks of the other editing grids (unchanged, deleted, edited,
+    // new).
+    SetStandardIcons();
     SetEditMode(1);
 }
 

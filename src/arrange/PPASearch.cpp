@@ -142,8 +142,7 @@ void CPPASearch::OnInitDialog()
         qint32 code = 0;
         db.GetString(1, name);
         db.GetLong(2, code);
-        while (!name.isEmpty() && name.back().isSpace())
-            name.chop(1);
+        // GetString has already removed the blanks that pad the name.
         m_comboUse->addItem(name.isEmpty() ? QStringLiteral("普通") : name, code);
     }
     m_comboUse->setCurrentIndex(0);
@@ -221,7 +220,6 @@ void CPPASearch::Query()
         Modal::MessageBox(this, QStringLiteral("你必须选择一个节次！"));
         return;
     }
-    m_sJieciIds = q.jieciIds;
     description += m_week.CheckedNames();
     if (!m_week.ParityText().isEmpty())
         description += QLatin1Char(' ') + m_week.ParityText();

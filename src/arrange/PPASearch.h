@@ -19,11 +19,8 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QSlider;
 class QLineEdit;
 
 // One query of a chain: the weekday, weeks, periods, parity, use type and
@@ -130,5 +127,4 @@ private:
     QVector<WeekQuery> m_queries;
     QString m_sDescriptions;
     QString m_sRoomList;
-    QString m_sJieciIds;
 };

@@ -27,16 +27,11 @@ QString SemesterPrefix(int xueqi)
     }
 }
 
-namespace {
-
-// The chosen day of a storage row, or nullptr.
 CRoom* DayOfRow(const CVEKGrid& grid, const CTessariumDoc& doc, int storageRow)
 {
     return doc.FindDay(grid.GetItemTextAt(CMainRoom::kWeekday, storageRow).toInt(),
                        grid.GetItemTextAt(CMainRoom::kWeek, storageRow).toInt());
 }
-
-}  // namespace
 
 QVector<int> RowsToWrite(const CVEKGrid& grid, const CTessariumDoc& doc)
 {

@@ -19,6 +19,7 @@
 #include "VEKGrid.h"
 
 class CMainRoom;
+class CRoom;
 class CTessariumDoc;
 class CVekSqlOdbc;
 struct CSemesterState;
@@ -29,6 +30,9 @@ int PeriodColumn(const CSemesterState& state, int periodId);
 // for the next, "假期" for the vacation.
 QString SemesterPrefix(int xueqi);
 
+// The chosen day of a storage row of the main room grid (by its week and
+// weekday cells), or nullptr when that day is not chosen.
+CRoom* DayOfRow(const CVEKGrid& grid, const CTessariumDoc& doc, int storageRow);
 // The storage rows that a save writes, in display order: changed rows in
 // view whose day is among the chosen days.  Every other changed row keeps
 // its changes after the save.

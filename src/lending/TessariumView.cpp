@@ -261,13 +261,6 @@ void CTessariumView::UpdateModified()
     CommandsChanged();
 }
 
-CRoom* CTessariumView::DayOfRow(int storageRow) const
-{
-    const int week = m_grid->GetItemTextAt(CMainRoom::kWeek, storageRow).toInt();
-    const int weekday = m_grid->GetItemTextAt(CMainRoom::kWeekday, storageRow).toInt();
-    return m_doc.FindDay(weekday, week);
-}
-
 bool CTessariumView::AskSaveFirst()
 {
     if (m_bModified) {
@@ -364,7 +357,7 @@ void CTessariumView::OnLend()
 
     QString problems;
     for (int row : m_grid->GetSelection()) {
-        const CRoom* day = DayOfRow(row);
+        const CRoom* day = DayOfRow(*m_grid, m_doc, row);
         if (!day)
             continue;
         const QString where = DayInMessage(day->nWeek, day->nDay) + m_grid->GetItemTextAt(CMainRoom::kRoom, row);
@@ -397,7 +390,7 @@ void CTessariumView::OnLend()
 void CTessariumView::OnCancelLend()
 {
     for (int row : m_grid->GetSelection()) {
-        const CRoom* day = DayOfRow(row);
+        const CRoom* day = DayOfRow(*m_grid, m_doc, row);
         if (!day)
             continue;
         for (int column : DayColumns(*day))
@@ -412,7 +405,7 @@ void CTessariumView::OnCancelLend()
 void CTessariumView::OnReturn()
 {
     for (int row : m_grid->GetSelection()) {
-        const CRoom* day = DayOfRow(row);
+        const CRoom* day = DayOfRow(*m_grid, m_doc, row);
         if (!day)
             continue;
         for (int column : DayColumns(*day))

@@ -110,8 +110,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    // The chosen day of a grid row (storage row), or nullptr.
-    CRoom* DayOfRow(int storageRow) const;
     // The save preparation (for saving and printing): the number of
     // notices, or 0 after showing why the save cannot go on.
     int RunPrepareSave();

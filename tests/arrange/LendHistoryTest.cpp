@@ -10,6 +10,7 @@
 #include "ArrangeFixture.h"
 #include "HistoryNotice.h"
 #include "PPARoomLendHistory.h"
+#include "VEKDialogPrintDC.h"
 
 namespace {
 
@@ -177,6 +178,20 @@ TEST_F(LendHistoryTest, PrintingWithoutSelectionAsksForOne)
     page.OnPrintNotice();
     EXPECT_EQ(script.Messages(), QStringList{QStringLiteral(" 你必须至少选择一项!")});
     EXPECT_EQ(script.events.size(), 1u);  // no file asked for, nothing printed
+}
+
+TEST_F(LendHistoryTest, PrintingIntoAFileThatCannotBeWrittenSaysSo)
+{
+    AddEntry(QStringLiteral("一教101,"), QStringLiteral("第1周星期1"), QString(), QStringLiteral("甲"));
+    CPPARoomLendHistory& page = MakePage();
+    page.OnSetActive();
+    page.Grid()->SetCurrentRow(0);
+    ASSERT_EQ(page.Grid()->GetSelectedCount(), 1);
+    DefaultPrinter().setOutputFileName(QString());
+    Modal::Script script;
+    script.AnswerFile(QStringLiteral("/no-such-folder/notices.pdf"));
+    page.OnPrintNotice();
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("打印没有成功，请检查打印机或者输出文件。")});
 }
 
 // Five entries of all four kinds print on two sheets, four on the first,

@@ -212,13 +212,25 @@ TEST(PrintServices, PreviewFrameDirectPrintThatPrintsNothingFails)
     }
 }
 
-TEST(PrintServices, DialogPrintDcCancelledFileChoice)
+// A closed file chooser ends the printout quietly; a file that cannot be
+// written says so instead of printing nothing without a word.
+TEST(PrintServices, DialogPrintDcThatCannotStartFails)
 {
-    DefaultPrinter().setOutputFileName(QString());
-    CVEKDialogPrintDC dc(QPageLayout::Landscape);
-    EXPECT_EQ(dc.Printer().pageLayout().orientation(), QPageLayout::Landscape);
-    Modal::Script script;
-    script.AnswerFile(QString());  // the user closes the file chooser
-    EXPECT_FALSE(dc.StartPrinting());
-    EXPECT_TRUE(dc.ResetToDefault());
+    const struct {
+        const char* file;
+        QStringList messages;
+    } cases[] = {
+        {"", {}},
+        {"/no-such-folder/notices.pdf", {QStringLiteral("打印没有成功，请检查打印机或者输出文件。")}},
+    };
+    for (const auto& c : cases) {
+        DefaultPrinter().setOutputFileName(QString());
+        CVEKDialogPrintDC dc(QPageLayout::Landscape);
+        EXPECT_EQ(dc.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+        Modal::Script script;
+        script.AnswerFile(QString::fromUtf8(c.file));
+        EXPECT_FALSE(dc.StartPrinting()) << c.file;
+        EXPECT_EQ(script.Messages(), c.messages) << c.file;
+        EXPECT_TRUE(dc.ResetToDefault());
+    }
 }
