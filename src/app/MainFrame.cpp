@@ -1,5 +1,7 @@
 #include "MainFrame.h"
 
+#include "ScreenRouter.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -138,13 +140,10 @@ void CMainFrame::CreateMenus()
     QMenu* work = bar->addMenu(QStringLiteral("操作"));
     AddMenuItem(work, QStringLiteral("查询(&Q)\tCtrl+Q"), Cmd::Query, QKeySequence(Qt::CTRL | Qt::Key_Q));
     AddMenuItem(work, QStringLiteral("清除(&Q)\tCtrl+T"), Cmd::Clear, QKeySequence(Qt::CTRL | Qt::Key_T));
-    AddMenuItem(work, QStringLiteral("高级选项"), Cmd::Advanced);
-    AddMenuItem(work, QStringLiteral("显示教室汇总情况"), Cmd::Summary);
-    AddMenuItem(work, QStringLiteral("考试调换教室"), Cmd::ExamExchange);
-    AddMenuItem(work, QStringLiteral("数据转换"), Cmd::DataTransfer);
-    AddMenuItem(work, QStringLiteral("导入课表…"), Cmd::ImportTimetable);
-    AddMenuItem(work, QStringLiteral("教室和节次配置"), Cmd::RoomConfig);
-    AddMenuItem(work, QStringLiteral("系统设置"), Cmd::SystemSettings);
+    // The screens' entries, as the command router declares them.
+    for (const ScreenEntry& entry : ScreenRouter::Entries())
+        if (*entry.menuEntry)
+            AddMenuItem(work, QString::fromUtf8(entry.menuEntry), entry.cmd);
 
     QMenu* view = bar->addMenu(QStringLiteral("查看(&V)"));
     QAction* tool = AddMenuItem(view, QStringLiteral("工具栏(&T)"), Cmd::ViewToolBar);

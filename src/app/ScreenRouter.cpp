@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "Modal.h"
+#include "UnitOfWork.h"
 
 namespace {
 
@@ -22,6 +23,38 @@ void ShowNotAvailable(QWidget* parent, const QString& caption)
 }  // namespace
 
 namespace ScreenRouter {
+
+const QVector<ScreenEntry>& Entries()
+{
+    // "高级选项" asks on "取消" whether to keep its fills and lendings;
+    // the exam wizard keeps its exchange until "完成".  Everything else
+    // commits each save when it succeeds: room maintenance and its nested
+    // screens (buildings, periods, restricted rooms, the single-room view),
+    // the semester transfer (committed before it says "操作完成!"), the
+    // summary, the import and the settings, whose pages save, back up,
+    // restore and change passwords at once.
+    static const QVector<ScreenEntry> entries = {
+        {Cmd::Advanced, "高级选项", "高级选项", UnitRule::WholeScreen},
+        {Cmd::Summary, "显示教室汇总情况", "显示教室汇总情况", UnitRule::PerSave},
+        {Cmd::ExamExchange, "考试调换教室", "考试调换教室", UnitRule::WholeScreen},
+        {Cmd::DataTransfer, "数据转换", "数据转换", UnitRule::PerSave},
+        {Cmd::ImportTimetable, "导入课表…", "导入课表…", UnitRule::PerSave},
+        {Cmd::RoomConfig, "教室和节次配置", "教室和节次配置", UnitRule::PerSave},
+        {Cmd::SystemSettings, "系统设置", "系统设置", UnitRule::PerSave},
+        {Cmd::ShowRoom, "显示此教室安排", "", UnitRule::PerSave},
+    };
+    return entries;
+}
+
+namespace {
+const ScreenEntry* Find(Cmd cmd)
+{
+    for (const ScreenEntry& e : Entries())
+        if (e.cmd == cmd)
+            return &e;
+    return nullptr;
+}
+}  // namespace
 
 void Register(Cmd cmd, ScreenFactory factory)
 {
@@ -45,31 +78,34 @@ int Open(Cmd cmd, const ScreenRequest& request)
     }
     // A copy: the screen may register or replace factories while it runs.
     const ScreenFactory factory = it.value();
-    return factory(request);
+    if (!request.db || Rule(cmd) != UnitRule::WholeScreen)
+        return factory(request);
+    // The screen's unit: undone when the screen is cancelled or fails.
+    CUnitOfWork unit(*request.db, CUnitOfWork::Start::AtFirstWrite);
+    const int result = factory(request);
+    if (result == QDialog::Accepted)
+        unit.Commit();
+    else
+        unit.Rollback();
+    return result;
 }
 
 QString Caption(Cmd cmd)
 {
-    switch (cmd) {
-    case Cmd::Advanced:
-        return QStringLiteral("高级选项");
-    case Cmd::Summary:
-        return QStringLiteral("显示教室汇总情况");
-    case Cmd::ExamExchange:
-        return QStringLiteral("考试调换教室");
-    case Cmd::DataTransfer:
-        return QStringLiteral("数据转换");
-    case Cmd::RoomConfig:
-        return QStringLiteral("教室和节次配置");
-    case Cmd::SystemSettings:
-        return QStringLiteral("系统设置");
-    case Cmd::ShowRoom:
-        return QStringLiteral("显示此教室安排");
-    case Cmd::ImportTimetable:
-        return QStringLiteral("导入课表…");
-    default:
-        return QString();
-    }
+    const ScreenEntry* e = Find(cmd);
+    return e ? QString::fromUtf8(e->caption) : QString();
+}
+
+QString MenuEntry(Cmd cmd)
+{
+    const ScreenEntry* e = Find(cmd);
+    return e ? QString::fromUtf8(e->menuEntry) : QString();
+}
+
+UnitRule Rule(Cmd cmd)
+{
+    const ScreenEntry* e = Find(cmd);
+    return e ? e->rule : UnitRule::PerSave;
 }
 
 }  // namespace ScreenRouter

@@ -15,12 +15,15 @@
 
 #include <QDialog>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
 #include "FrameView.h"
 
 class QWidget;
+
+class CVekSqlOdbc;
 
 // What a screen is opened with.
 struct ScreenRequest {
@@ -29,6 +32,29 @@ struct ScreenRequest {
     // For Cmd::ShowRoom: the per-semester room id and the window caption.
     QString roomId;
     QString caption;
+    // The session the screen's unit of work runs on (none: the screen runs
+    // without one, as in tests of the router alone).
+    CVekSqlOdbc* db = nullptr;
+};
+
+// How a screen's writes are grouped into units of work.
+enum class UnitRule {
+    // Every save or action of the screen is a unit of its own, committed
+    // when it succeeds: closing the screen undoes nothing.
+    PerSave,
+    // The whole screen is one unit: its first write begins the transaction
+    // (looking opens none), OK or Finish commits it, Cancel (or "否" to the
+    // save question) undoes exactly what the screen wrote.  Saves inside
+    // the screen nest as savepoints.
+    WholeScreen,
+};
+
+// The router's declaration of one screen.
+struct ScreenEntry {
+    Cmd cmd;
+    const char* caption;    // as messages name it
+    const char* menuEntry;  // the item of the "操作" menu (empty: no menu item)
+    UnitRule rule;
 };
 
 // Runs a screen modally; returns QDialog::Accepted when it ended with OK or
@@ -40,11 +66,19 @@ namespace ScreenRouter {
 // Registers (or replaces) the screen of a command; an empty factory removes it.
 void Register(Cmd cmd, ScreenFactory factory);
 bool Has(Cmd cmd);
-// Opens the screen of `cmd` and returns its result; without a screen it
-// shows the not-available message and returns -1.
+// Opens the screen of `cmd` inside the unit of work its rule asks for and
+// returns its result; without a screen it shows the not-available message
+// and returns -1.  A screen that raises ends as cancelled: its unit is
+// undone before the error goes on.
 int Open(Cmd cmd, const ScreenRequest& request);
 // The command's caption, as its menu item and messages name it.
 QString Caption(Cmd cmd);
+// The command's "操作" menu entry.
+QString MenuEntry(Cmd cmd);
+// The command's unit-of-work rule.
+UnitRule Rule(Cmd cmd);
+// Every declared screen, in menu order.
+const QVector<ScreenEntry>& Entries();
 
 }  // namespace ScreenRouter
 

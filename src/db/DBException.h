@@ -9,13 +9,24 @@ class CDBException : public std::exception {
 public:
     CDBException() = default;
     CDBException(short retCode, const QString& error) : m_nRetCode(retCode), m_strError(error) {}
+    CDBException(short retCode, const QString& error, const QString& state)
+        : m_nRetCode(retCode), m_strError(error), m_strStateNativeOrigin(state)
+    {
+    }
 
     const char* what() const noexcept override;
 
     short m_nRetCode = 0;
     QString m_strError;
-    // Kept for the shape of the type; this session leaves them empty.
+    // The five-character SQLSTATE of the diagnostic ("08S01", "55P03"...),
+    // empty when the driver gave none.
     QString m_strStateNativeOrigin;
+
+    // The connection to the server is gone (server stopped or restarted,
+    // network lost): nothing of the unit in progress was kept.
+    bool IsConnectionLost() const;
+    // Another session held the rows longer than the lock timeout.
+    bool IsLockTimeout() const;
 
 private:
     mutable QByteArray m_what;

@@ -20,40 +20,150 @@ const char* CDBException::what() const noexcept
     return m_what.constData();
 }
 
+bool CDBException::IsConnectionLost() const
+{
+    // Class 08 is the connection exceptions; 57P01..57P03 the server ending
+    // the session (shut down, crashed, not yet started).  The driver reports
+    // some losses as a general error: their texts are the libpq ones.
+    const QString& state = m_strStateNativeOrigin;
+    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+        state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+        return true;
+    static const char* const kLost[] = {"server closed the connection", "no connection to the server",
+                                        "could not send data to server", "could not receive data from server",
+                                        "terminating connection", "connection to server was lost",
+                                        "the database system is shutting down", "Could not send Query"};
+    for (const char* text : kLost)
+        if (m_strError.contains(QLatin1String(text), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool CDBException::IsLockTimeout() const
+{
+    return m_strStateNativeOrigin == QLatin1String("55P03") ||
+           m_strError.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive);
+}
+
+struct CVekSqlOdbc::Link {
+    SQLHENV henv = SQL_NULL_HENV;
+    SQLHDBC hdbc = SQL_NULL_HDBC;
+    SQLHSTMT hstmt = SQL_NULL_HSTMT;
+    // Second statement handle for the savepoints around each statement.
+    SQLHSTMT hstmtControl = SQL_NULL_HSTMT;
+    bool connected = false;
+    bool broken = false;
+    int generation = 0;
+    // Kept in memory only, for Reconnect.
+    QString connectString;
+    int unitDepth = 0;
+    bool unitBegun = false;
+};
+
+CVekSqlOdbc::CVekSqlOdbc() : m_link(std::make_shared<Link>()) {}
+
+bool CVekSqlOdbc::IsConnected() const
+{
+    return m_link->hdbc != SQL_NULL_HDBC && m_link->connected;
+}
+bool CVekSqlOdbc::IsBroken() const
+{
+    return m_link->broken;
+}
+int CVekSqlOdbc::Generation() const
+{
+    return m_link->generation;
+}
+SQLHENV CVekSqlOdbc::EnvironmentHandle() const
+{
+    return m_link->henv;
+}
+SQLHDBC CVekSqlOdbc::ConnectionHandle() const
+{
+    return m_link->hdbc;
+}
+SQLHSTMT CVekSqlOdbc::StatementHandle() const
+{
+    return m_link->hstmt;
+}
+int& CVekSqlOdbc::UnitDepth()
+{
+    return m_link->unitDepth;
+}
+bool& CVekSqlOdbc::UnitBegun()
+{
+    return m_link->unitBegun;
+}
+
+void CVekSqlOdbc::Raise(short code, const QString& state, const QString& text)
+{
+    CDBException e(code, text.isEmpty() ? QString::fromUtf8(kOdbcFallbackError) : text, state);
+    if (e.IsConnectionLost())
+        m_link->broken = true;
+    throw e;
+}
+
 void CVekSqlOdbc::Connect(const QString& connectString)
 {
     SQLRETURN rc;
-    m_bConnected = false;
-    ODBC_REPEAT(rc, SQLAllocEnv(&m_henv));
+    Link& l = *m_link;
+    l.connected = false;
+    ODBC_REPEAT(rc, SQLAllocEnv(&l.henv));
     CheckReturn(rc, kEnvironment);
-    ODBC_REPEAT(rc, SQLAllocConnect(m_henv, &m_hdbc));
+    ODBC_REPEAT(rc, SQLAllocConnect(l.henv, &l.hdbc));
 
     QByteArray text = connectString.toUtf8();
     SQLCHAR out[1024];
     SQLSMALLINT outLength = 0;
-    ODBC_REPEAT(rc, SQLDriverConnect(m_hdbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS,
+    ODBC_REPEAT(rc, SQLDriverConnect(l.hdbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS,
                                      out, sizeof out, &outLength, SQL_DRIVER_COMPLETE));
     // Both buffers hold the password: wipe them.
     text.fill('\0');
     std::memset(out, 0, sizeof out);
     try {
         CheckReturn(rc, kConnection);
-        ODBC_REPEAT(rc, SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &m_hstmt));
+        ODBC_REPEAT(rc, SQLAllocHandle(SQL_HANDLE_STMT, l.hdbc, &l.hstmt));
         CheckReturn(rc, kConnection);
-        ODBC_REPEAT(rc, SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &m_hstmtControl));
+        ODBC_REPEAT(rc, SQLAllocHandle(SQL_HANDLE_STMT, l.hdbc, &l.hstmtControl));
         CheckReturn(rc, kConnection);
+        // A row that another clerk holds (an open wizard, a long import) is
+        // waited for a few seconds, then the statement fails with a lock
+        // timeout that the user is told about.
+        ExecuteControl((QByteArrayLiteral("set lock_timeout = '") + kLockTimeout + "'").constData());
     } catch (const CDBException&) {
         // A failed attempt leaves no handles behind; the caller may retry.
-        SQLDisconnect(m_hdbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, m_henv);
-        m_hdbc = SQL_NULL_HDBC;
-        m_henv = SQL_NULL_HENV;
-        m_hstmt = SQL_NULL_HSTMT;
-        m_hstmtControl = SQL_NULL_HSTMT;
+        SQLDisconnect(l.hdbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, l.hdbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, l.henv);
+        l.hdbc = SQL_NULL_HDBC;
+        l.henv = SQL_NULL_HENV;
+        l.hstmt = SQL_NULL_HSTMT;
+        l.hstmtControl = SQL_NULL_HSTMT;
         throw;
     }
-    m_bConnected = true;
+    l.connected = true;
+    l.broken = false;
+    l.unitDepth = 0;
+    l.unitBegun = false;
+    l.connectString = connectString;
+}
+
+void CVekSqlOdbc::Reconnect()
+{
+    Link& l = *m_link;
+    const QString connectString = l.connectString;
+    if (l.hdbc != SQL_NULL_HDBC) {
+        SQLDisconnect(l.hdbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, l.hdbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, l.henv);
+        l.hdbc = SQL_NULL_HDBC;
+        l.henv = SQL_NULL_HENV;
+        l.hstmt = SQL_NULL_HSTMT;
+        l.hstmtControl = SQL_NULL_HSTMT;
+    }
+    l.connected = false;
+    ++l.generation;
+    Connect(connectString);
 }
 
 namespace {
@@ -114,11 +224,21 @@ SQLRETURN BindParameter(SQLHSTMT stmt, SQLUSMALLINT number, const QVariant& valu
 
 bool CVekSqlOdbc::ExecuteSql(const QString& sql, const QVariantList& params)
 {
+    if (m_link->broken) {
+        // Outside a unit the lost connection is simply made again; inside
+        // one the unit's transaction is gone and the unit must end first.
+        if (m_link->unitDepth == 0)
+            Reconnect();
+        else
+            Raise(SQL_ERROR, QStringLiteral("08003"),
+                  QStringLiteral("no connection to the server: the unit of work was lost"));
+    }
     SQLRETURN rc;
-    ODBC_REPEAT(rc, SQLFreeStmt(m_hstmt, SQL_CLOSE));
-    ODBC_REPEAT(rc, SQLFreeStmt(m_hstmt, SQL_RESET_PARAMS));
+    const SQLHSTMT stmt = m_link->hstmt;
+    ODBC_REPEAT(rc, SQLFreeStmt(stmt, SQL_CLOSE));
+    ODBC_REPEAT(rc, SQLFreeStmt(stmt, SQL_RESET_PARAMS));
     QByteArray text = sql.toUtf8();
-    ODBC_REPEAT(rc, SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS));
+    ODBC_REPEAT(rc, SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS));
 
     // In an open transaction each statement runs inside a savepoint of its
     // own, so a failure undoes that statement alone.  (The driver's own
@@ -130,13 +250,13 @@ bool CVekSqlOdbc::ExecuteSql(const QString& sql, const QVariantList& params)
     try {
         std::vector<BoundParameter> bound(params.size());
         for (int i = 0; i < params.size(); ++i) {
-            ODBC_REPEAT(rc, BindParameter(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), params[i], bound[i]));
+            ODBC_REPEAT(rc, BindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), params[i], bound[i]));
             CheckReturn(rc, kStatement);
         }
-        ODBC_REPEAT(rc, SQLExecute(m_hstmt));
+        ODBC_REPEAT(rc, SQLExecute(stmt));
         CheckReturn(rc, kStatement);
     } catch (const CDBException&) {
-        if (wrap) {
+        if (wrap && !m_link->broken) {
             ExecuteControl("rollback to savepoint tessarium_statement");
             ExecuteControl("release savepoint tessarium_statement");
         }
@@ -150,25 +270,24 @@ bool CVekSqlOdbc::ExecuteSql(const QString& sql, const QVariantList& params)
 void CVekSqlOdbc::ExecuteControl(const char* sql)
 {
     SQLRETURN rc;
-    ODBC_REPEAT(rc, SQLFreeStmt(m_hstmtControl, SQL_CLOSE));
-    ODBC_REPEAT(rc, SQLExecDirect(m_hstmtControl, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql)), SQL_NTS));
+    const SQLHSTMT control = m_link->hstmtControl;
+    ODBC_REPEAT(rc, SQLFreeStmt(control, SQL_CLOSE));
+    ODBC_REPEAT(rc, SQLExecDirect(control, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql)), SQL_NTS));
     if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
         return;
     SQLCHAR state[6] = {0};
     SQLCHAR message[512] = {0};
     SQLINTEGER nativeError = 0;
     SQLSMALLINT length = 0;
-    SQLGetDiagRec(SQL_HANDLE_STMT, m_hstmtControl, 1, state, &nativeError, message, 511, &length);
-    QString text = QString::fromUtf8(reinterpret_cast<const char*>(message));
-    if (text.isEmpty())
-        text = QString::fromUtf8(kOdbcFallbackError);
-    throw CDBException(static_cast<short>(rc), text);
+    SQLGetDiagRec(SQL_HANDLE_STMT, control, 1, state, &nativeError, message, 511, &length);
+    Raise(static_cast<short>(rc), QString::fromLatin1(reinterpret_cast<const char*>(state)),
+          QString::fromUtf8(reinterpret_cast<const char*>(message)));
 }
 
 short CVekSqlOdbc::Fetch()
 {
     SQLRETURN rc;
-    ODBC_REPEAT(rc, SQLFetchScroll(m_hstmt, SQL_FETCH_NEXT, 0));
+    ODBC_REPEAT(rc, SQLFetchScroll(m_link->hstmt, SQL_FETCH_NEXT, 0));
     return rc;
 }
 
@@ -178,7 +297,7 @@ bool CVekSqlOdbc::GetText(int column, char* buffer, int bufferSize)
         return false;
     SQLRETURN rc;
     SQLLEN indicator = 0;
-    ODBC_REPEAT(rc, SQLGetData(m_hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, buffer, bufferSize,
+    ODBC_REPEAT(rc, SQLGetData(m_link->hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, buffer, bufferSize,
                                &indicator));
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
         return false;
@@ -233,7 +352,7 @@ bool CVekSqlOdbc::GetLong(int column, qint32& value)
     SQLRETURN rc;
     SQLINTEGER v = 0;
     SQLLEN indicator = 0;
-    ODBC_REPEAT(rc, SQLGetData(m_hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_SLONG, &v, sizeof v, &indicator));
+    ODBC_REPEAT(rc, SQLGetData(m_link->hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_SLONG, &v, sizeof v, &indicator));
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
         return false;
     value = indicator == SQL_NULL_DATA ? 0 : v;
@@ -245,7 +364,7 @@ bool CVekSqlOdbc::GetFloat(int column, float& value)
     SQLRETURN rc;
     SQLREAL v = 0;
     SQLLEN indicator = 0;
-    ODBC_REPEAT(rc, SQLGetData(m_hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_FLOAT, &v, sizeof v, &indicator));
+    ODBC_REPEAT(rc, SQLGetData(m_link->hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_FLOAT, &v, sizeof v, &indicator));
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
         return false;
     value = indicator == SQL_NULL_DATA ? 0.0f : v;
@@ -258,7 +377,7 @@ bool CVekSqlOdbc::GetDate(int column, VekSystemTime& value)
     DATE_STRUCT d{};
     SQLLEN indicator = 0;
     // Type code 9: the ODBC 2 date of the environment this session opens.
-    ODBC_REPEAT(rc, SQLGetData(m_hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_DATE, &d, sizeof d, &indicator));
+    ODBC_REPEAT(rc, SQLGetData(m_link->hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_DATE, &d, sizeof d, &indicator));
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
         return false;
     if (indicator == SQL_NULL_DATA)
@@ -272,47 +391,53 @@ bool CVekSqlOdbc::GetDate(int column, VekSystemTime& value)
 
 bool CVekSqlOdbc::BeginTrans()
 {
-    SQLRETURN rc;
-    ODBC_REPEAT(rc, SQLSetConnectOption(m_hdbc, SQL_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF));
-    return CheckReturn(rc, kConnection);
+    SetAutoCommit(false);
+    return true;
 }
 
-bool CVekSqlOdbc::CommitTrans()
+void CVekSqlOdbc::CommitTrans()
 {
     SQLRETURN rc;
-    ODBC_REPEAT(rc, SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_COMMIT));
-    return CheckReturn(rc, kConnection);
+    ODBC_REPEAT(rc, SQLEndTran(SQL_HANDLE_DBC, m_link->hdbc, SQL_COMMIT));
+    CheckReturn(rc, kConnection);
 }
 
-bool CVekSqlOdbc::RollbackTrans()
+void CVekSqlOdbc::RollbackTrans()
 {
     SQLRETURN rc;
-    ODBC_REPEAT(rc, SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK));
-    return CheckReturn(rc, kConnection);
+    ODBC_REPEAT(rc, SQLEndTran(SQL_HANDLE_DBC, m_link->hdbc, SQL_ROLLBACK));
+    CheckReturn(rc, kConnection);
 }
 
 bool CVekSqlOdbc::IsAutoCommit()
 {
     SQLUINTEGER value = SQL_AUTOCOMMIT_ON;
     SQLRETURN rc;
-    ODBC_REPEAT(rc, SQLGetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT, &value, 0, nullptr));
+    ODBC_REPEAT(rc, SQLGetConnectAttr(m_link->hdbc, SQL_ATTR_AUTOCOMMIT, &value, 0, nullptr));
     return value == SQL_AUTOCOMMIT_ON;
 }
 
 void CVekSqlOdbc::SetAutoCommit(bool on)
 {
     SQLRETURN rc;
-    ODBC_REPEAT(rc, SQLSetConnectOption(m_hdbc, SQL_AUTOCOMMIT, on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF));
+    ODBC_REPEAT(rc, SQLSetConnectOption(m_link->hdbc, SQL_AUTOCOMMIT, on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF));
     CheckReturn(rc, kConnection);
 }
 
 void CVekSqlOdbc::Disconnect()
 {
+    Link& l = *m_link;
     SQLRETURN rc;
-    ODBC_REPEAT(rc, SQLDisconnect(m_hdbc));
-    ODBC_REPEAT(rc, SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc));
-    ODBC_REPEAT(rc, SQLFreeHandle(SQL_HANDLE_ENV, m_henv));
-    m_bConnected = false;
+    ODBC_REPEAT(rc, SQLDisconnect(l.hdbc));
+    ODBC_REPEAT(rc, SQLFreeHandle(SQL_HANDLE_DBC, l.hdbc));
+    ODBC_REPEAT(rc, SQLFreeHandle(SQL_HANDLE_ENV, l.henv));
+    l.hdbc = SQL_NULL_HDBC;
+    l.henv = SQL_NULL_HENV;
+    l.hstmt = SQL_NULL_HSTMT;
+    l.hstmtControl = SQL_NULL_HSTMT;
+    l.connected = false;
+    l.unitDepth = 0;
+    l.unitBegun = false;
 }
 
 bool CVekSqlOdbc::CheckReturn(SQLRETURN code, int kind)
@@ -320,7 +445,7 @@ bool CVekSqlOdbc::CheckReturn(SQLRETURN code, int kind)
     if (code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO || code == SQL_NEED_DATA || code == SQL_NO_DATA)
         return true;
 
-    SQLCHAR state[512] = {0};
+    SQLCHAR state[16] = {0};
     SQLCHAR message[512] = {0};
     SQLINTEGER nativeError = 0;
     SQLSMALLINT messageLength = 0;
@@ -329,15 +454,15 @@ bool CVekSqlOdbc::CheckReturn(SQLRETURN code, int kind)
     switch (kind) {
     case kEnvironment:
         handleType = SQL_HANDLE_ENV;
-        handle = m_henv;
+        handle = m_link->henv;
         break;
     case kConnection:
         handleType = SQL_HANDLE_DBC;
-        handle = m_hdbc;
+        handle = m_link->hdbc;
         break;
     case kStatement:
         handleType = SQL_HANDLE_STMT;
-        handle = m_hstmt;
+        handle = m_link->hstmt;
         break;
     default:
         break;
@@ -345,16 +470,14 @@ bool CVekSqlOdbc::CheckReturn(SQLRETURN code, int kind)
     if (handleType != 0)
         SQLGetDiagRec(handleType, handle, 1, state, &nativeError, message, 511, &messageLength);
 
-    QString text = QString::fromUtf8(reinterpret_cast<const char*>(message));
-    if (text.isEmpty())
-        text = QString::fromUtf8(kOdbcFallbackError);
-    throw CDBException(static_cast<short>(code), text);
+    Raise(static_cast<short>(code), QString::fromLatin1(reinterpret_cast<const char*>(state)),
+          QString::fromUtf8(reinterpret_cast<const char*>(message)));
 }
 
 int CVekSqlOdbc::ColumnCount()
 {
     SQLSMALLINT count = 0;
-    if (!SQL_SUCCEEDED(SQLNumResultCols(m_hstmt, &count)))
+    if (!SQL_SUCCEEDED(SQLNumResultCols(m_link->hstmt, &count)))
         return 0;
     return count;
 }
@@ -365,7 +488,7 @@ bool CVekSqlOdbc::DescribeColumn(int column, ColumnInfo& info)
     SQLSMALLINT nameLength = 0;
     SQLSMALLINT nullable = 0;
     SQLRETURN rc;
-    ODBC_REPEAT(rc, SQLDescribeCol(m_hstmt, static_cast<SQLUSMALLINT>(column), name, sizeof name, &nameLength,
+    ODBC_REPEAT(rc, SQLDescribeCol(m_link->hstmt, static_cast<SQLUSMALLINT>(column), name, sizeof name, &nameLength,
                                    &info.sqlType, &info.size, &info.decimals, &nullable));
     if (!SQL_SUCCEEDED(rc))
         return false;

@@ -6,15 +6,25 @@
 // time.  The user-interface thread owns it; the background worker borrows it
 // only while the user-interface thread waits in the modal wait dialog.
 //
-// Copies share the handles of their source: they use the same connection
-// and the same statement, never connect or disconnect on their own, and
-// must not outlive the source's connection.  Because there is one statement
-// handle, running a statement discards the unread rows of the previous one.
+// Copies share the link of their source: the same connection, the same
+// statement and the same transaction state, and they follow it when it
+// reconnects.  Because there is one statement handle, running a statement
+// discards the unread rows of the previous one.
+//
+// Transactions belong to units of work (src/store/UnitOfWork.h); nothing
+// else begins, commits or rolls back.  The session is in auto-commit mode
+// whenever no unit is open.
+//
+// A lost connection (server stopped or restarted) marks the link broken:
+// the unit in progress ends with the error, and the next statement outside
+// any unit reconnects with the last connection string.
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+
+#include <memory>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -38,13 +48,25 @@ public:
     // Which handle a return code's diagnostics belong to.
     enum HandleKind { kEnvironment = 1, kConnection = 2, kStatement = 3 };
 
-    CVekSqlOdbc() = default;
+    CVekSqlOdbc();
     virtual ~CVekSqlOdbc() = default;
     CVekSqlOdbc(const CVekSqlOdbc&) = default;
     CVekSqlOdbc& operator=(const CVekSqlOdbc&) = default;
 
     // Opens environment, connection and statement; raises CDBException.
+    // The session waits at most kLockTimeout for a row another session
+    // holds, then fails with a lock timeout instead of freezing.
     void Connect(const QString& connectString);
+    // Drops a broken connection and connects again with the last string
+    // given to Connect; raises CDBException when the server is still away.
+    void Reconnect();
+    // The connection was lost: the next statement outside a unit of work
+    // reconnects first.
+    bool IsBroken() const;
+    // Counts the reconnects: a unit of work that began before the last one
+    // has lost its transaction.
+    int Generation() const;
+    static constexpr const char* kLockTimeout = "5s";
     // Runs one statement.  Values from users or from the database travel as
     // parameters: each '?' of the text takes the next value of `params`
     // (QString, int, double, QDate or a null QVariant).  Raises
@@ -63,30 +85,21 @@ public:
     bool GetFloat(int column, float& value);
     bool GetDate(int column, VekSystemTime& value);
 
-    bool BeginTrans();
-    bool CommitTrans();
-    bool RollbackTrans();
     void Disconnect();
 
-    // Whether the connection is in auto-commit mode, and switching it.  Used
-    // by CSaveTransaction to make a save all-or-nothing.
+    // Whether the connection is in auto-commit mode (no unit of work holds
+    // a transaction).
     bool IsAutoCommit();
-    void SetAutoCommit(bool on);
-    // Runs a savepoint command on the session's own control statement, so
-    // that it neither discards the rows of the last result nor is wrapped
-    // like a statement of the program (see ExecuteSql).
-    void ExecuteControl(const char* sql);
 
     // True for 0, 1, 99 and 100; raises CDBException for any other code.
     bool CheckReturn(SQLRETURN code, int kind);
 
-    // Whether Connect has succeeded and Disconnect has not run since
-    // (tracked for this instance only, not for copies).
-    bool IsConnected() const { return m_hdbc != SQL_NULL_HDBC && m_bConnected; }
+    // Whether Connect has succeeded and Disconnect has not run since.
+    bool IsConnected() const;
 
-    SQLHENV EnvironmentHandle() const { return m_henv; }
-    SQLHDBC ConnectionHandle() const { return m_hdbc; }
-    SQLHSTMT StatementHandle() const { return m_hstmt; }
+    SQLHENV EnvironmentHandle() const;
+    SQLHDBC ConnectionHandle() const;
+    SQLHSTMT StatementHandle() const;
 
     // Description of one result column, for the grid's result-set loader.
     struct ColumnInfo {
@@ -100,11 +113,28 @@ public:
     // SQLDescribeCol of one column; false when the driver refuses.
     bool DescribeColumn(int column, ColumnInfo& info);
 
+    // Transaction control, for CUnitOfWork only.  TRANSITIONAL: public
+    // until every caller has moved to units of work.
+    bool BeginTrans();
+    void SetAutoCommit(bool on);
+    void CommitTrans();
+    void RollbackTrans();
+    // Runs a savepoint command on the session's own control statement, so
+    // that it neither discards the rows of the last result nor is wrapped
+    // like a statement of the program (see ExecuteSql).
+    void ExecuteControl(const char* sql);
+
 private:
-    SQLHENV m_henv = SQL_NULL_HENV;
-    SQLHDBC m_hdbc = SQL_NULL_HDBC;
-    SQLHSTMT m_hstmt = SQL_NULL_HSTMT;
-    // Second statement handle for the savepoints around each statement.
-    SQLHSTMT m_hstmtControl = SQL_NULL_HSTMT;
-    bool m_bConnected = false;
+    friend class CUnitOfWork;
+    struct Link;
+
+    // The units of work open on this link: their depth, and whether the
+    // outermost one has begun its transaction yet (see CUnitOfWork).
+    int& UnitDepth();
+    bool& UnitBegun();
+    // Raises the CDBException of a failed call, marking the link broken
+    // when the connection is gone.
+    [[noreturn]] void Raise(short code, const QString& state, const QString& text);
+
+    std::shared_ptr<Link> m_link;
 };

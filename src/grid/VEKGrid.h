@@ -35,18 +35,17 @@
 #include <QVector>
 #include <QWidget>
 
+#include "Statement.h"
+
 class CVekSqlOdbc;
 class QComboBox;
 class QLineEdit;
 class QPainter;
 class QScrollBar;
 
-// One pending statement of a grid's save: the text with '?' placeholders and
-// the values bound to them in order.
-struct GridStatement {
-    QString sql;
-    QVariantList params;
-};
+// One pending statement of a grid's save, made by the store: the grid
+// queues the statements of its changed rows and the store runs them.
+using GridStatement = StoreStatement;
 
 class CVEKGrid : public QWidget {
     Q_OBJECT

@@ -430,48 +430,16 @@ void CTessariumView::OnShowRoom()
 
 void CTessariumView::OpenScreen(Cmd cmd)
 {
-    if (!ScreenRouter::Has(cmd)) {
-        ScreenRouter::Open(cmd, ScreenRequest{this, {}, {}});
-        return;
-    }
-    CVekSqlOdbc& db = App().m_db;
-    // The exam wizard and the data transfer run inside a transaction of
-    // their own: Finish or OK keeps their work, Cancel undoes all of it.
-    if (cmd == Cmd::ExamExchange || cmd == Cmd::DataTransfer)
-        db.BeginTrans();
-    int result = QDialog::Rejected;
-    try {
-        result = ScreenRouter::Open(cmd, ScreenRequest{this, {}, {}});
-    } catch (...) {
-        // A screen that fails with a database error ends as cancelled: its
-        // transaction is undone before the error is shown.
-        db.RollbackTrans();
-        throw;
-    }
-    switch (cmd) {
-    case Cmd::Advanced:
-    case Cmd::ExamExchange:
-    case Cmd::DataTransfer:
-        if (result == QDialog::Accepted)
-            db.CommitTrans();
-        else
-            db.RollbackTrans();
-        break;
-    case Cmd::SystemSettings:
-        if (result != QDialog::Accepted) {
-            db.RollbackTrans();
-            break;
-        }
-        db.CommitTrans();
+    // The router opens the screen inside the unit of work its entry
+    // declares; the view decides no transactions.
+    const int result = ScreenRouter::Open(cmd, ScreenRequest{this, {}, {}, &App().m_db});
+    if (cmd == Cmd::SystemSettings && result == QDialog::Accepted) {
         if (window())
             window()->update();
         // The reset drops the grid's rows: unsaved lendings are offered
         // for saving first instead of being lost.
         if (AskSaveFirst())
             Reset();
-        break;
-    default:
-        break;
     }
 }
 
