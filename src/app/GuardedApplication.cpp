@@ -1,7 +1,7 @@
 #include "GuardedApplication.h"
 
 #include "DBException.h"
-#include "Modal.h"
+#include "ErrorGuard.h"
 
 CGuardedApplication::CGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -10,7 +10,7 @@ bool CGuardedApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const CDBException& e) {
-        Modal::Warn(activeWindow(), e.m_strError);
+        ShowDatabaseError(activeWindow(), e);
         return false;
     }
 }

@@ -106,13 +106,15 @@ static QMessageBox::Icon BoxIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
-int MessageBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
-               QMessageBox::StandardButton defaultButton, const QString& caption)
+namespace {
+int ShowMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
+                QMessageBox::StandardButton defaultButton, const QString& caption, const QString& details)
 {
     if (g_script) {
         Event e;
         e.kind = Event::Message;
         e.text = text;
+        e.details = details;
         e.buttons = buttons;
         e.icon = icon;
         e.defaultButton = defaultButton;
@@ -124,6 +126,8 @@ int MessageBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
     // Messages are plain text: a driver message or a room name that holds
     // something like "<b>" is shown as written, line breaks included.
     box.setTextFormat(Qt::PlainText);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     // Chinese captions for the standard buttons.
@@ -137,7 +141,22 @@ int MessageBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
         b->setText(QStringLiteral("否(&N)"));
     if (auto* b = box.button(QMessageBox::Retry))
         b->setText(QStringLiteral("重试(&R)"));
+    for (QAbstractButton* b : box.buttons())
+        if (box.buttonRole(b) == QMessageBox::ActionRole)
+            b->setText(QStringLiteral("详细信息…"));
     return box.exec();
+}
+}  // namespace
+
+int MessageBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
+               QMessageBox::StandardButton defaultButton, const QString& caption)
+{
+    return ShowMessage(parent, text, buttons, icon, defaultButton, caption, QString());
+}
+
+void WarnDetails(QWidget* parent, const QString& text, const QString& details)
+{
+    ShowMessage(parent, text, Buttons::Ok, Icon::Warning, QMessageBox::NoButton, QString(), details);
 }
 
 void Info(QWidget* parent, const QString& text) { MessageBox(parent, text, Buttons::Ok, Icon::Information); }

@@ -29,6 +29,9 @@ int MessageBox(QWidget* parent, const QString& text, Buttons buttons = Buttons::
 // Short forms used throughout the program.
 void Info(QWidget* parent, const QString& text);      // OK, information icon
 void Warn(QWidget* parent, const QString& text);      // OK, warning icon (database errors)
+// A warning whose technical text (the driver's message) sits behind the
+// box's details button.
+void WarnDetails(QWidget* parent, const QString& text, const QString& details);
 int AskYesNo(QWidget* parent, const QString& text);   // Yes/No, question icon
 int AskYesNoCancel(QWidget* parent, const QString& text);
 
@@ -45,6 +48,7 @@ QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& 
 struct Event {
     enum Kind { Message, Dialog, SaveFile, OpenFile } kind = Message;
     QString text;       // message text, or dialog/file chooser caption
+    QString details;    // technical text behind the details button, if any
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "Modal.h"
+#include "Semester.h"
 #include "UnitOfWork.h"
 
 namespace {
@@ -112,7 +113,5 @@ UnitRule Rule(Cmd cmd)
 
 QString SingleRoomCaption(const QString& roomName, int xueqi)
 {
-    static const char* const kSuffix[] = {"本学期的整个教室安排情况", "下学期的整个教室安排情况",
-                                          "假期的整个教室安排情况"};
-    return roomName + QString::fromUtf8(kSuffix[xueqi >= 0 && xueqi <= 2 ? xueqi : 0]);
+    return roomName + Semester::FromIndex(xueqi).Caption() + QStringLiteral("的整个教室安排情况");
 }
