@@ -144,12 +144,15 @@ void CPPSRoomExchange::OnFinish()
     CExamPage* page = GetPage(GetActiveIndex());
     bool finished = false;
     Guarded(this, [&] {
-        finished = page->OnWizardFinish();
-        // The exchange is handed to the command's unit, which keeps it.
-        if (finished && m_exchange) {
-            m_exchange->Commit();
-            m_exchange.reset();
+        if (!page->OnWizardFinish())
+            return;
+        // The exchange is handed to the command's unit, which keeps it.  A
+        // failed hand-over has undone the exchange: the wizard stays open.
+        if (m_exchange) {
+            const std::unique_ptr<CUnitOfWork> exchange = std::move(m_exchange);
+            exchange->Commit();
         }
+        finished = true;
     });
     if (finished)
         accept();
