@@ -25,6 +25,7 @@
 #include "PPSRoomExchange.h"
 #include "ScreenshotSupport.h"
 #include "TessariumApp.h"
+#include "UnitOfWork.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ int main(int argc, char* argv[])
     CTessariumApp app;
     try {
         Screenshot::Connect(app, QString::fromLocal8Bit(argv[1]));
-        app.m_db.BeginTrans();
+        CUnitOfWork run(app.m_db, CUnitOfWork::Start::AtFirstWrite);
         CPPSRoomExchange sheet(app.m_db, app);
 
         // Week 5, Wednesday, periods 1 and 2.
@@ -98,7 +99,8 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "the exchange did not reach the last page\n");
             return 1;
         }
-        app.m_db.RollbackTrans();
+        sheet.UndoExchange();
+        run.Rollback();
     } catch (const CDBException& e) {
         std::fprintf(stderr, "%s\n", e.m_strError.toLocal8Bit().constData());
         return 1;

@@ -96,10 +96,10 @@ int main(int argc, char* argv[])
                     grid.GetItemText(CTessariumAPHZ::kFirstPeriod, 0).toUtf8().constData());
 
         // The parts, on the user-interface thread.
-        const QString sql = dialog.m_sLastStatement;
-        Time("   room_ap_hz through ODBC (execute)", 3, [&] { app.m_db.ExecuteSql(sql); });
+        const StoreStatement summary = dialog.LastStatement();
+        Time("   room_ap_hz through ODBC (execute)", 3, [&] { app.m_db.ExecuteSql(summary.sql, summary.params); });
         Time("   room_ap_hz + LoadSummaryRows (fetch, sort)", 3, [&] {
-            app.m_db.ExecuteSql(sql);
+            app.m_db.ExecuteSql(summary.sql, summary.params);
             grid.LoadSummaryRows(app.m_db, grid.PeriodsPerDay());
         });
         Time("   first paint of the grid", 3, [&] { grid.grab(); });

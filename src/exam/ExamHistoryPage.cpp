@@ -6,7 +6,6 @@
 #include "PPARoomLendHistory.h"
 #include "PPSRoomExchange.h"
 #include "VEKGrid.h"
-#include "VekSqlOdbc.h"
 
 CExamHistoryPage::CExamHistoryPage(CPPSRoomExchange& sheet)
     : CExamPage(sheet, QStringLiteral("借用历史记录")), m_pHistory(new CPPARoomLendHistory)
@@ -26,11 +25,9 @@ bool CExamHistoryPage::OnWizardBack()
 {
     m_sheet.NextButton()->show();
     m_sheet.FinishButton()->hide();
-    // Undo the exchange.  The session stays in manual-commit mode, so what
-    // the wizard sends next belongs to a transaction that Finish commits
-    // and Cancel rolls back; BeginTrans makes that explicit.
-    m_sheet.Db().RollbackTrans();
-    m_sheet.Db().BeginTrans();
+    // Undo exactly the exchange; whatever the wizard wrote before it stays
+    // for Finish to keep or Cancel to undo.
+    m_sheet.UndoExchange();
     // The entries listed (and any correction made to them here) were undone
     // with it: nothing is left to offer for saving when the page shows the
     // next run.

@@ -1,7 +1,7 @@
 #pragma once
 // CExamHistoryPage: page 4 of the exam wizard, the lending history page in
 // its wizard mode, listing exactly the entries that the exchange wrote.
-// Back rolls the exchange back and returns to the exchange page.
+// Back undoes the exchange and returns to the exchange page.
 
 #include "ExamPage.h"
 

@@ -8,15 +8,14 @@
 
 void RegisterExamScreens()
 {
-    // The command has begun the transaction; it commits on Accepted (Finish)
-    // and rolls back otherwise.  The sheet reads the building list while it
-    // is built: when that fails the driver's message is shown and the
-    // command ends as cancelled, so that its transaction is rolled back
-    // instead of staying open.
+    // The router runs the wizard as one unit of work: kept on Accepted
+    // (Finish), undone otherwise.  The sheet reads the building list while
+    // it is built: when that fails the driver's message is shown and the
+    // command ends as cancelled.
     ScreenRouter::Register(Cmd::ExamExchange, [](const ScreenRequest& request) {
         int result = QDialog::Rejected;
         Guarded(request.parent, [&] {
-            CPPSRoomExchange sheet(App().m_db, App(), request.parent);
+            CPPSRoomExchange sheet(request.db ? *request.db : App().m_db, App(), request.parent);
             result = Modal::Exec(&sheet) == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });
         return result;

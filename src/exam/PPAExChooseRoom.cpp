@@ -8,7 +8,7 @@
 
 #include "ExamGrids.h"
 #include "Modal.h"
-#include "SaveTransaction.h"
+#include "ExamStore.h"
 #include "PPAExConflictRoom.h"
 #include "PPATestTime.h"
 #include "PPSRoomExchange.h"
@@ -59,21 +59,15 @@ void CPPAExChooseRoom::Load()
         m_pGrid->AddColumn(2 * unit, QStringLiteral("使用性质"), false);
         m_pGrid->AddColumn(2 * unit, QStringLiteral("受限状态"), false);
         m_pGrid->SetExtraCells(4);
-        m_pGrid->m_sQuery = QString::asprintf(
-            "select roomname,zws,zkrs,use_sm ,limit_sm,id,building,louname,room  from view_tessarium where "
-            "room_xueqi=%d order by roomname",
-            m_sheet.State().m_nXueqi);
+        const StoreStatement rooms = ExamStore::Rooms(m_sheet.State().m_nXueqi);
+        m_pGrid->m_sQuery = rooms.sql;
+        m_pGrid->m_queryParams = rooms.params;
     }
     CVekSqlOdbc db = m_sheet.Db();
     m_pGrid->Requery(db);
 
-    db.ExecuteSql(QStringLiteral("select distinct  louname from  building where building>0 order by louname"));
     m_pBuilding->clear();
-    for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
-        QString name;
-        db.GetString(1, name);
-        m_pBuilding->addItem(name);
-    }
+    m_pBuilding->addItems(ExamStore::BuildingNames(db));
     m_pBuilding->setCurrentIndex(-1);
     m_bLoaded = true;
 }
@@ -136,26 +130,17 @@ int CPPAExChooseRoom::OnWizardNext()
     for (const QString& name : time->m_saJieciName)
         grid->AddColumn(120, name, false);
 
-    CVekSqlOdbc& db = m_sheet.Db();
-    db.ExecuteSql(QStringLiteral(" { call ex_room_conflict (?,?,") + time->m_sDayArgs + QStringLiteral(")}"),
-                  {m_sExamRoomIds, time->m_sJieciIds});
     const int n = time->m_nChosenJieci;
     int i = 0;
     int row = -1;
-    for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
+    for (const ExamStore::ConflictCell& cell :
+         ExamStore::Conflicts(m_sheet.Db(), m_sExamRoomIds, time->m_sJieciIds, time->Day())) {
         if (i == 0) {
-            QString name;
-            qint32 seats = 0, id = 0;
-            db.GetString(1, name);
-            db.GetLong(2, seats);
-            db.GetLong(3, id);
-            row = grid->AddRow(name, 0);
-            grid->SetItemTextAt(1, row, QString::number(seats));
-            grid->SetExtraTextAt(0, row, QString::number(id));
+            row = grid->AddRow(cell.room, 0);
+            grid->SetItemTextAt(1, row, QString::number(cell.seats));
+            grid->SetExtraTextAt(0, row, QString::number(cell.id));
         }
-        QString used;
-        db.GetString(4, used);
-        grid->SetItemTextAt(i + 2, row, used);
+        grid->SetItemTextAt(i + 2, row, cell.user);
         if (++i == n)
             i = 0;
     }
@@ -175,8 +160,6 @@ bool CPPAExChooseRoom::OnWizardFinish()
 {
     // All or nothing: a failed fill leaves nothing behind that a second
     // Finish would write twice.
-    CSaveTransaction fill(m_sheet.Db());
     m_sheet.ExamFill();
-    fill.Commit();
     return true;
 }

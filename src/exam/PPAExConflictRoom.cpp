@@ -5,6 +5,7 @@
 #include <QListWidget>
 
 #include "ExamGrids.h"
+#include "ExamStore.h"
 #include "Modal.h"
 #include "PPAExChooseRoom.h"
 #include "PPAExExchange.h"
@@ -23,15 +24,9 @@ CPPAExConflictRoom::CPPAExConflictRoom(CPPSRoomExchange& sheet)
     m_pGrid->SetFixedColumn(1);
     m_pBuildings->setMaximumWidth(180);
 
-    CVekSqlOdbc& db = sheet.Db();
-    db.ExecuteSql(QStringLiteral("select  louname ,building from building where building>0 order by louname"));
-    for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
-        QString name;
-        qint32 building = 0;
-        db.GetString(1, name);
-        db.GetLong(2, building);
-        auto* item = new QListWidgetItem(name, m_pBuildings);
-        item->setData(Qt::UserRole, building);
+    for (const ExamStore::Building& building : ExamStore::Buildings(sheet.Db())) {
+        auto* item = new QListWidgetItem(building.name, m_pBuildings);
+        item->setData(Qt::UserRole, building.number);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -120,23 +115,18 @@ QStringList CPPAExConflictRoom::LoadOptions(const QString& buildings)
     const CPPATestTime* time = m_sheet.TestTimePage();
     const QString examRooms = m_sheet.ChooseRoomPage()->m_sExamRoomIds;
     CExchangeGrid* exchange = m_sheet.ExchangePage()->Grid();
-    CVekSqlOdbc& db = m_sheet.Db();
     for (int k = 1; k <= time->m_nChosenJieci; ++k) {
-        db.ExecuteSql(QStringLiteral("{call ex_room_single_free (?,") + time->m_sDayArgs + QStringLiteral(",?,?)}"),
-                      {time->m_saJieciId.value(k - 1).toInt(), buildings, examRooms});
+        const QVector<ExamStore::FreeRoom> free = ExamStore::FreeInPeriod(
+            m_sheet.Db(), time->m_saJieciId.value(k - 1).toInt(), time->Day(), buildings, examRooms);
         const int first = exchange->AddOption(QString(), 0);
         int last = first;
         widest << QString();
         int widestWidth = 0;
-        for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
-            QString text;
-            qint32 id = 0;
-            db.GetString(1, text);
-            db.GetLong(2, id);
-            last = exchange->AddOption(text, id);
-            const int width = CellTextWidth(*exchange, text);
+        for (const ExamStore::FreeRoom& room : free) {
+            last = exchange->AddOption(room.name, room.id);
+            const int width = CellTextWidth(*exchange, room.name);
             if (width > widestWidth) {
-                widest.last() = text;
+                widest.last() = room.name;
                 widestWidth = width;
             }
         }
@@ -149,29 +139,22 @@ bool CPPAExConflictRoom::ProposeTargets(const QString& buildings)
 {
     const CPPATestTime* time = m_sheet.TestTimePage();
     CExchangeGrid* exchange = m_sheet.ExchangePage()->Grid();
-    CVekSqlOdbc& db = m_sheet.Db();
-    db.ExecuteSql(QString::asprintf("{call ex_room_free ('%d',?,?,?,", time->m_nChosenJieci) + time->m_sDayArgs +
-                      QStringLiteral(")}"),
-                  {m_sheet.ChooseRoomPage()->m_sExamRoomIds, time->m_sJieciIds, buildings});
     const int n = time->m_nChosenJieci;
     int start = 0;
     bool proposed = false;
-    for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
-        qint32 capacity = 0, id = 0;
-        QString text;
-        db.GetLong(1, capacity);
-        db.GetString(2, text);
-        db.GetLong(3, id);
+    for (const ExamStore::FreeRoom& room :
+         ExamStore::FreeInAllPeriods(m_sheet.Db(), n, m_sheet.ChooseRoomPage()->m_sExamRoomIds, time->m_sJieciIds,
+                                     buildings, time->Day())) {
         // Rows with more seats than the room are passed over for good.
         for (int row = start; row < exchange->GetRowCount(); ++row) {
-            if (exchange->GetItemTextAt(1, row).toInt() > capacity)
+            if (exchange->GetItemTextAt(1, row).toInt() > room.seats)
                 continue;
             for (int c = 2; c <= n + 1; ++c) {
                 const QString cell = exchange->GetItemTextAt(c, row);
                 if (cell.isEmpty())
                     continue;
-                exchange->SetItemTextAt(c, row, cell + CExchangeGrid::Marker() + text);
-                exchange->SetExtraTextAt(c - 1, row, QString::number(id));
+                exchange->SetItemTextAt(c, row, cell + CExchangeGrid::Marker() + room.name);
+                exchange->SetExtraTextAt(c - 1, row, QString::number(room.id));
             }
             start = row + 1;
             proposed = true;

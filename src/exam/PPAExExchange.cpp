@@ -7,7 +7,7 @@
 #include "Modal.h"
 #include "PPATestTime.h"
 #include "PPSRoomExchange.h"
-#include "SaveTransaction.h"
+#include "HistoryStore.h"
 #include "TessariumApp.h"
 #include "VekSqlOdbc.h"
 
@@ -39,18 +39,11 @@ int CPPAExExchange::OnWizardNext()
                                   QStringLiteral("教室调整")) != QMessageBox::Yes)
                 return -1;
 
-    CVekSqlOdbc& db = m_sheet.Db();
-    db.ExecuteSql(QStringLiteral(" select coalesce(max(lhid),0) from tessarium_lend_history "));
-    qint32 last = 0;
-    if (db.Fetch() == SQL_SUCCESS)
-        db.GetLong(1, last);
-    m_sheet.m_nLastHistoryId = last;
-
+    m_sheet.m_nLastHistoryId = HistoryStore::LastId(m_sheet.Db());
     // All or nothing: a failure part way leaves nothing behind that a
-    // second Next would write twice.
-    CSaveTransaction exchange(db);
+    // second Next would write twice.  The exchange stays open until Finish
+    // keeps it or Back on the history page undoes it.
     m_sheet.Exchange();
-    exchange.Commit();
 
     m_sheet.NextButton()->hide();
     m_sheet.FinishButton()->show();

@@ -121,3 +121,8 @@ int CPPATestTime::OnWizardNext()
     m_sheet.TitleStrip()->SetText(QStringLiteral("考试时间：") + m_sExamTime);
     return CPPSRoomExchange::kChooseRoom;
 }
+
+ExamStore::ExamDay CPPATestTime::Day() const
+{
+    return {m_nWeekday, m_nWeek, m_sheet.State().m_nXueqi};
+}

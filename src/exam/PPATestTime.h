@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "ExamPage.h"
+#include "ExamStore.h"
 
 class QComboBox;
 class QLineEdit;
@@ -34,13 +35,14 @@ public:
     QString m_sJieciNames;
     // 第3周星期2,  2003年03月11日
     QString m_sExamTime;
-    // The day arguments of the exam statements: '2','3','0' (weekday, week,
-    // semester).
+    // The exam day as text: '2','3','0' (weekday, week, semester).
     QString m_sDayArgs;
     QString m_sUser;
     // Week and weekday of the exam (from 1), set by an accepted Next.
     int m_nWeek = 0;
     int m_nWeekday = 0;
+    // The exam day as the exam statements take it.
+    ExamStore::ExamDay Day() const;
 
 private:
     QComboBox* m_pWeek;

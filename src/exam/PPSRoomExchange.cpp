@@ -9,10 +9,13 @@
 #include "ErrorGuard.h"
 #include "ExamGrids.h"
 #include "ExamHistoryPage.h"
+#include "ExamStore.h"
+#include "HistoryStore.h"
 #include "PPAExChooseRoom.h"
 #include "PPAExConflictRoom.h"
 #include "PPAExExchange.h"
 #include "PPATestTime.h"
+#include "UnitOfWork.h"
 #include "VEKStatic.h"
 #include "VekSqlOdbc.h"
 
@@ -140,7 +143,17 @@ void CPPSRoomExchange::OnFinish()
 {
     CExamPage* page = GetPage(GetActiveIndex());
     bool finished = false;
-    Guarded(this, [&] { finished = page->OnWizardFinish(); });
+    Guarded(this, [&] {
+        if (!page->OnWizardFinish())
+            return;
+        // The exchange is handed to the command's unit, which keeps it.  A
+        // failed hand-over has undone the exchange: the wizard stays open.
+        if (m_exchange) {
+            const std::unique_ptr<CUnitOfWork> exchange = std::move(m_exchange);
+            exchange->Commit();
+        }
+        finished = true;
+    });
     if (finished)
         accept();
 }
@@ -150,12 +163,40 @@ void CPPSRoomExchange::OnCancel()
     reject();
 }
 
-bool CPPSRoomExchange::ExamFill()
+void CPPSRoomExchange::reject()
+{
+    // Units end in the reverse order of their beginning: the exchange
+    // before the command's own unit.
+    UndoExchange();
+    QDialog::reject();
+}
+
+void CPPSRoomExchange::ExamFill()
+{
+    Store::RunAll(m_db, FillStatements());
+}
+
+void CPPSRoomExchange::Exchange()
+{
+    auto unit = std::make_unique<CUnitOfWork>(m_db);
+    Store::RunAll(m_db, ExchangeStatements());
+    m_exchange = std::move(unit);
+}
+
+void CPPSRoomExchange::UndoExchange()
+{
+    if (!m_exchange)
+        return;
+    m_exchange->Rollback();
+    m_exchange.reset();
+}
+
+QVector<StoreStatement> CPPSRoomExchange::FillStatements() const
 {
     const CPPATestTime* time = TestTimePage();
     const CPPAExChooseRoom* rooms = ChooseRoomPage();
-    m_db.ExecuteSql(QStringLiteral("{call ex_room_fill (?,?,?,") + time->m_sDayArgs + QStringLiteral(")}"),
-                    {rooms->m_sExamRoomIds, time->m_sJieciIds, time->m_sUser});
+    QVector<StoreStatement> statements{
+        ExamStore::Fill(rooms->m_sExamRoomIds, time->m_sJieciIds, time->m_sUser, time->Day())};
 
     // One history entry per run of marked rooms of one building.
     struct Group {
@@ -173,14 +214,14 @@ bool CPPSRoomExchange::ExamFill()
         groups.last().rooms << grid->GetExtraTextAt(CPPAExChooseRoom::kRoomNumber, row);
     }
     for (const Group& group : groups)
-        m_db.ExecuteSql(QStringLiteral(" {call tessarium_lend_history_update  ( 3,?,?,'',?)}"),
-                        {group.building + group.rooms.join(QLatin1Char(',')), time->m_sExamTime + time->m_sJieciNames,
-                         time->m_sUser});
-    return true;
+        statements << HistoryStore::LendingByWeek(group.building + group.rooms.join(QLatin1Char(',')),
+                                                  time->m_sExamTime + time->m_sJieciNames, time->m_sUser);
+    return statements;
 }
 
-bool CPPSRoomExchange::Exchange()
+QVector<StoreStatement> CPPSRoomExchange::ExchangeStatements() const
 {
+    QVector<StoreStatement> statements;
     const CPPATestTime* time = TestTimePage();
     const int n = time->m_nChosenJieci;
 
@@ -228,11 +269,9 @@ bool CPPSRoomExchange::Exchange()
             if (record.merged)
                 continue;
             const bool suspended = record.targetId == QLatin1String("0");
-            m_db.ExecuteSql(QStringLiteral("{call ex_room_exchange (?,?,?,?,?,") + time->m_sDayArgs +
-                                QStringLiteral(",?)}"),
-                            {room, record.arrangement, record.targetName,
-                             suspended ? QStringLiteral("停课") : record.periodIds, record.periodNames,
-                             record.targetId.toInt()});
+            statements << ExamStore::Exchange(room, record.arrangement, record.targetName,
+                                              suspended ? QStringLiteral("停课") : record.periodIds,
+                                              record.periodNames, time->Day(), record.targetId.toInt());
         }
     }
 
@@ -251,9 +290,9 @@ bool CPPSRoomExchange::Exchange()
         const QString room = conflicts->GetItemTextAt(0, row);
         for (const Record& record : records)
             if (!record.merged)
-                m_db.ExecuteSql(QStringLiteral("{call tessarium_lend_history_update (3,?,?,'','停课')}"),
-                                {record.arrangement + QLatin1Char('|') + room, record.periodNames});
+                statements << HistoryStore::ExamCancelled(record.arrangement + QLatin1Char('|') + room,
+                                                          record.periodNames);
     }
 
-    return ExamFill();
+    return statements + FillStatements();
 }

@@ -2,11 +2,12 @@
 // CPPSRoomExchange: the exam room exchange wizard ("考试教室调换Wizard").
 //
 // Five pages: the exam time, the exam rooms, the conflicting arrangements,
-// the proposed exchange and the lending history of the run.  The wizard
-// runs inside one transaction of the session it is given, begun by the
-// command that opens it: Finish ends with Accepted (the command commits),
-// Cancel with Rejected (the command rolls back), and Back on the last page
-// rolls back the exchange at once, so that it can be done again.
+// the proposed exchange and the lending history of the run.  The command
+// that opens the wizard runs it as one unit of work on the session it is
+// given: Finish ends with Accepted (the command commits), Cancel with
+// Rejected (the command undoes everything).  The exchange is a unit of its
+// own inside it, held until Finish keeps it or until Back on the last page
+// (or Cancel) undoes exactly it, so that it can be done again.
 //
 // Threading: user-interface thread only; every statement runs on the
 // session handed to the constructor.
@@ -14,8 +15,13 @@
 #include <QDialog>
 #include <QString>
 
+#include <QVector>
+
 #include <array>
 #include <functional>
+#include <memory>
+
+#include "Statement.h"
 
 class CExamPage;
 class CPPATestTime;
@@ -25,6 +31,7 @@ class CPPAExExchange;
 class CExamHistoryPage;
 class CVEKStatic;
 class CVekSqlOdbc;
+class CUnitOfWork;
 struct CSemesterState;
 class QPushButton;
 class QStackedWidget;
@@ -63,13 +70,19 @@ public:
     void OnNext();
     void OnFinish();
     void OnCancel();
+    void reject() override;
 
     // Puts the exam into its rooms and writes one history entry per run of
-    // marked rooms of one building.
-    bool ExamFill();
+    // marked rooms of one building, as one unit of work.
+    void ExamFill();
     // Moves or suspends the displaced arrangements, records the suspended
-    // arrangements of rooms that were not marked, then runs ExamFill.
-    bool Exchange();
+    // arrangements of rooms that were not marked, then fills the exam: all
+    // in one unit of work that the wizard holds open (see UndoExchange).
+    void Exchange();
+    // Whether an exchange is held, neither kept by Finish nor undone.
+    bool HoldsExchange() const { return m_exchange != nullptr; }
+    // Undoes the held exchange, and nothing else the wizard wrote.
+    void UndoExchange();
 
     // The largest lending-history id before the exchange ran (0 on an empty
     // history); the last page lists the entries above it.
@@ -85,4 +98,9 @@ private:
     QPushButton* m_pFinish = nullptr;
     QPushButton* m_pCancel = nullptr;
     CVEKStatic* m_pTitle = nullptr;
+    // The unit of the exchange, open from Exchange until Finish or Back.
+    std::unique_ptr<CUnitOfWork> m_exchange;
+
+    QVector<StoreStatement> FillStatements() const;
+    QVector<StoreStatement> ExchangeStatements() const;
 };

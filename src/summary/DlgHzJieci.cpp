@@ -10,7 +10,6 @@
 
 #include "Modal.h"
 #include "SemesterState.h"
-#include "VekSqlOdbc.h"
 
 namespace {
 
@@ -22,23 +21,15 @@ void AddCheckItem(QListWidget* list, const QString& name, int id)
     item->setCheckState(Qt::Unchecked);
 }
 
-// Adds the rows of a (name, id) query to a check list.
-void FillFromQuery(CVekSqlOdbc& db, QListWidget* list, const QString& sql, const QVariantList& params)
+void AddCheckItems(QListWidget* list, const QVector<SummaryStore::NamedId>& items)
 {
-    db.ExecuteSql(sql, params);
-    for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
-        QString name;
-        qint32 id = 0;
-        db.GetString(1, name);
-        db.GetLong(2, id);
-        AddCheckItem(list, name, id);
-    }
+    for (const SummaryStore::NamedId& item : items)
+        AddCheckItem(list, item.name, item.id);
 }
 
 }  // namespace
 
-CDlgHzJieci::CDlgHzJieci(CVekSqlOdbc& db, const CSemesterState& state, QWidget* parent)
-    : QDialog(parent), m_db(db), m_state(state)
+CDlgHzJieci::CDlgHzJieci(const CSemesterState& state, QWidget* parent) : QDialog(parent), m_state(state)
 {
     setWindowTitle(QStringLiteral("汇总表节次选择"));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
@@ -69,17 +60,21 @@ CDlgHzJieci::CDlgHzJieci(CVekSqlOdbc& db, const CSemesterState& state, QWidget* 
     grid->addLayout(buttons, 3, 0, 1, 2);
 }
 
-void CDlgHzJieci::InitDialog()
+void CDlgHzJieci::InitDialog(const QVector<SummaryStore::NamedId>& buildings)
+{
+    QVector<SummaryStore::NamedId> periods;
+    for (int i = 0; i < m_state.m_nJieciCount; ++i)
+        periods.append({m_state.m_sJieciName[i], m_state.m_nJieciId[i]});
+    InitDialog(buildings, periods);
+}
+
+void CDlgHzJieci::InitDialog(const QVector<SummaryStore::NamedId>& buildings,
+                             const QVector<SummaryStore::NamedId>& periods)
 {
     m_listJieci->clear();
     m_listLou->clear();
-    if (m_sJieciQuery.isEmpty()) {
-        for (int i = 0; i < m_state.m_nJieciCount; ++i)
-            AddCheckItem(m_listJieci, m_state.m_sJieciName[i], m_state.m_nJieciId[i]);
-    } else {
-        FillFromQuery(m_db, m_listJieci, m_sJieciQuery, m_jieciParams);
-    }
-    FillFromQuery(m_db, m_listLou, m_sLouQuery, m_louParams);
+    AddCheckItems(m_listJieci, periods);
+    AddCheckItems(m_listLou, buildings);
 }
 
 void CDlgHzJieci::OnOK()

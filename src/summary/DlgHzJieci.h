@@ -1,7 +1,7 @@
 #pragma once
 // CDlgHzJieci ("汇总表节次选择"): chooses the periods and buildings a summary
-// shows.  The caller sets the building query (and for a backed-up semester
-// the period query), runs InitDialog() and the dialog; on OK it reads the
+// shows.  The caller fills the lists with InitDialog (the buildings, and for
+// a backed-up semester its periods) and runs the dialog; on OK it reads the
 // chosen period names and ids and the two id lists that the summary
 // procedures take.  With "显示所有节次" the period-id list begins with a
 // comma; with "显示所有教学楼" the building-id list is empty (all buildings).
@@ -9,20 +9,23 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
+#include <QVector>
+
+#include "SummaryStore.h"
 
 class QCheckBox;
 class QListWidget;
-class CVekSqlOdbc;
 struct CSemesterState;
 
 class CDlgHzJieci : public QDialog {
     Q_OBJECT
 public:
-    CDlgHzJieci(CVekSqlOdbc& db, const CSemesterState& state, QWidget* parent = nullptr);
+    explicit CDlgHzJieci(const CSemesterState& state, QWidget* parent = nullptr);
 
-    // Fills both lists; raises CDBException.
-    void InitDialog();
+    // Fills the lists: the given buildings with the periods of the
+    // semester in work, or with the given periods.
+    void InitDialog(const QVector<SummaryStore::NamedId>& buildings);
+    void InitDialog(const QVector<SummaryStore::NamedId>& buildings, const QVector<SummaryStore::NamedId>& periods);
     // OK: collects the choice; refuses an empty one and stays open.
     void OnOK();
 
@@ -31,19 +34,12 @@ public:
     QCheckBox* AllPeriods() const { return m_allJieci; }
     QCheckBox* AllBuildings() const { return m_allLou; }
 
-    // Empty: the application's period list.  Values for the '?' follow.
-    QString m_sJieciQuery;
-    QVariantList m_jieciParams;
-    QString m_sLouQuery;
-    QVariantList m_louParams;
-
     QStringList m_sChoosedNames;
     QStringList m_sChoosedIds;
     QString m_sJieciList;
     QString m_sLouList;
 
 private:
-    CVekSqlOdbc& m_db;
     const CSemesterState& m_state;
     QListWidget* m_listJieci;
     QListWidget* m_listLou;

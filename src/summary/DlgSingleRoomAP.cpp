@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "SingleRoomAPHZ.h"
+#include "SummaryStore.h"
 #include "TessariumApp.h"
 
 CDlgSingleRoomAP::CDlgSingleRoomAP(const CVekSqlOdbc& db, QWidget* parent) : QDialog(parent), m_db(db)
@@ -24,17 +25,10 @@ void CDlgSingleRoomAP::OnInitDialog()
     m_nWeekCount = app.m_nWeekCount;
     // A room of another semester than the one in work (room maintenance
     // shows every semester) is shown with its own semester's weeks.
-    m_db.ExecuteSql(QStringLiteral("select x.room_xueqi, c.xueqi_weekcount from room_xueqi x join configer c on "
-                                   "c.xueqi = x.room_xueqi where x.id = ?"),
-                    {m_sRoomId.toInt()});
-    if (m_db.Fetch() == SQL_SUCCESS) {
-        qint32 xueqi = 0, weeks = 0;
-        m_db.GetLong(1, xueqi);
-        m_db.GetLong(2, weeks);
-        if (xueqi != m_nXueqi) {
-            m_nXueqi = xueqi;
-            m_nWeekCount = weeks;
-        }
+    const SummaryStore::RoomSemester semester = SummaryStore::SemesterOfRoom(m_db, m_sRoomId.toInt());
+    if (semester.found && semester.xueqi != m_nXueqi) {
+        m_nXueqi = semester.xueqi;
+        m_nWeekCount = semester.weekCount;
     }
     m_pGrid->m_sRoomId = m_sRoomId;
     PlaceGrid();

@@ -18,6 +18,7 @@
 #include "Modal.h"
 #include "SummaryExport.h"
 #include "SummaryPrint.h"
+#include "SummaryStore.h"
 #include "TessariumAPHZ.h"
 #include "TessariumApp.h"
 #include "ThreadRunSQL.h"
@@ -91,13 +92,7 @@ CDlgTessariumAPHZ::CDlgTessariumAPHZ(QWidget* parent) : QDialog(parent)
     // The semesters kept in the backup tables.
     if (HasApp() && App().m_db.IsConnected()) {
         Guarded(this, [this] {
-            CVekSqlOdbc& db = App().m_db;
-            db.ExecuteSql(QStringLiteral(" select distinct xueqi from room_backup order by xueqi"));
-            for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
-                QString label;
-                db.GetString(1, label);
-                m_comboXueqi->addItem(label);
-            }
+            m_comboXueqi->addItems(SummaryStore::BackedUpSemesters(App().m_db));
             m_comboXueqi->setCurrentIndex(-1);
         });
     }
@@ -120,20 +115,15 @@ int CDlgTessariumAPHZ::CurrentWeek() const
     return int(std::floor(double(hours) / 168.0)) + 1;
 }
 
-QString CDlgTessariumAPHZ::SummaryStatement(const QString& jieciList, const QString& louList) const
+StoreStatement CDlgTessariumAPHZ::SummaryStatement(const QString& jieciList, const QString& louList) const
 {
-    // The lists hold ids the program wrote itself ("%d", commas).
-    const int xueqi = App().m_nXueqi;
-    const QString head = m_bFromThisWeek
-                             ? QString::asprintf("{call room_ap_hz (%d,%d,'", CurrentWeek(), xueqi)
-                             : QString::asprintf("{call room_ap_hz (1,%d,'", xueqi);
-    return head + jieciList + QStringLiteral("','") + louList + QStringLiteral("')}");
+    return SummaryStore::Summary(m_bFromThisWeek ? CurrentWeek() : 1, App().m_nXueqi, jieciList, louList);
 }
 
-bool CDlgTessariumAPHZ::RunSummary(const QString& sql, const QVariantList& params, int n, QString* resultText)
+bool CDlgTessariumAPHZ::RunSummary(const StoreStatement& statement, int n, QString* resultText)
 {
-    m_sLastStatement = sql;
-    if (!RunSqlInBackground(this, sql, resultText, params)) {
+    m_lastStatement = statement;
+    if (!RunSqlInBackground(this, statement.sql, resultText, statement.params)) {
         m_grid->ClearRows();
         m_grid->Redraw();
         return false;
@@ -148,20 +138,19 @@ void CDlgTessariumAPHZ::OnShow()
     if (!m_grid->AskSaveChanges(db))
         return;
     m_grid->SetFilter(QString(), false);
-    CDlgHzJieci choose(db, App(), this);
-    choose.m_sLouQuery = QStringLiteral("select  louname ,building from building where building>0 order by louname");
-    choose.InitDialog();
+    CDlgHzJieci choose(App(), this);
+    choose.InitDialog(SummaryStore::Buildings(db));
     if (Modal::Exec(&choose) != QDialog::Accepted)
         return;
     m_grid->ResetChanges();
     m_grid->BuildPeriodColumns(choose.m_sChoosedNames, true);
-    const QString sql = SummaryStatement(choose.m_sJieciList, choose.m_sLouList);
+    const StoreStatement summary = SummaryStatement(choose.m_sJieciList, choose.m_sLouList);
     QString elapsed;
     m_sPrintJieciName = choose.m_sChoosedNames;
     m_grid->m_sShowJieciName = choose.m_sChoosedNames;
     m_grid->m_sShowJieciId = choose.m_sChoosedIds;
     m_grid->m_nFirstWeek = m_bFromThisWeek ? std::max(CurrentWeek(), 1) : 1;
-    if (!RunSummary(sql, {}, choose.m_sChoosedIds.size(), &elapsed))
+    if (!RunSummary(summary, choose.m_sChoosedIds.size(), &elapsed))
         return;
     setWindowTitle(QStringLiteral("教室汇总情况表[") + elapsed + QStringLiteral("]"));
     UpdateButtons();
@@ -178,34 +167,23 @@ void CDlgTessariumAPHZ::OnShowHistory()
         return;
     }
     const QString label = m_comboXueqi->currentText();
-    CDlgHzJieci choose(db, App(), this);
-    choose.m_sLouQuery = QStringLiteral("select distinct louname,building from room_backup where xueqi=? order by 1");
-    choose.m_louParams = {label};
-    choose.m_sJieciQuery = QStringLiteral("select jieci,jieciid from room_jieci_backup where jb_xueqi=? order by showorder");
-    choose.m_jieciParams = {label};
-    choose.InitDialog();
+    CDlgHzJieci choose(App(), this);
+    choose.InitDialog(SummaryStore::BackupBuildings(db, label), SummaryStore::BackupPeriods(db, label));
     if (Modal::Exec(&choose) != QDialog::Accepted)
         return;
     // The rows are replaced by a read-only summary: no correction is left.
     m_grid->ClearChanges();
     m_grid->BuildPeriodColumns(choose.m_sChoosedNames, false);
-    const QString sql = QStringLiteral("{call room_ap_hz_from_backup (?,'") + choose.m_sJieciList +
-                        QStringLiteral("','") + choose.m_sLouList + QStringLiteral("')}");
     m_sPrintJieciName = choose.m_sChoosedNames;
-    RunSummary(sql, {label}, choose.m_sChoosedIds.size(), nullptr);
+    RunSummary(SummaryStore::BackupSummary(label, choose.m_sJieciList, choose.m_sLouList),
+               choose.m_sChoosedIds.size(), nullptr);
     UpdateButtons();
 }
 
 void CDlgTessariumAPHZ::OnFilter()
 {
     if (!m_bUsersLoaded) {
-        CVekSqlOdbc& db = App().m_db;
-        db.ExecuteSql(QString::asprintf("select ap_user from view_user where xueqi=%d", App().m_nXueqi));
-        for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
-            QString user;
-            db.GetString(1, user);
-            m_users << user;
-        }
+        m_users << SummaryStore::Users(App().m_db, App().m_nXueqi);
         m_bUsersLoaded = true;
     }
     CDlgFilter filter(m_users, this);

@@ -4,7 +4,8 @@
 // (read-only).  The user chooses periods and buildings, filters the rows by
 // a text, corrects arrangements in the grid and saves them, prints the
 // summary in landscape and exports it to XLSX or CSV.  The summary
-// procedures run on the background worker behind the wait dialog.
+// procedures run on the background worker behind the wait dialog.  Every
+// save is its own unit of work, committed when it succeeds.
 //
 // Works on the application's session (App().m_db), which the worker
 // borrows.  Threading: user-interface thread only.
@@ -13,6 +14,8 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include "Statement.h"
 
 class QCheckBox;
 class QComboBox;
@@ -41,7 +44,7 @@ public:
     // from the first day of the semester to now, plus one.
     int CurrentWeek() const;
     // The summary statement for the chosen lists.
-    QString SummaryStatement(const QString& jieciList, const QString& louList) const;
+    StoreStatement SummaryStatement(const QString& jieciList, const QString& louList) const;
 
     // Export of what the grid shows into `fileName` (XLSX or CSV by type).
     bool ExportTo(const QString& fileName);
@@ -56,14 +59,14 @@ public:
     // The clock; the current time when not set (tests set it).
     QDateTime m_tNow;
     // The last summary statement sent to the worker.
-    QString m_sLastStatement;
+    const StoreStatement& LastStatement() const { return m_lastStatement; }
 
     void reject() override;
 
 private:
     void UpdateButtons();
     // Runs a summary statement behind the wait dialog and loads its rows.
-    bool RunSummary(const QString& sql, const QVariantList& params, int n, QString* resultText);
+    bool RunSummary(const StoreStatement& statement, int n, QString* resultText);
 
     CTessariumAPHZ* m_grid;
     QCheckBox* m_checkThisWeek;
@@ -73,4 +76,5 @@ private:
     bool m_bUsersLoaded = false;
     QStringList m_users;
     QStringList m_sPrintJieciName;
+    StoreStatement m_lastStatement;
 };

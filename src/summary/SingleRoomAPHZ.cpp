@@ -6,6 +6,7 @@
 #include "Calendar.h"
 #include "GbkText.h"
 #include "SemesterState.h"
+#include "SummaryStore.h"
 #include "VekSqlOdbc.h"
 
 CSingleRoomAPHZ::CSingleRoomAPHZ(QWidget* parent) : CVEKGrid(parent)
@@ -39,24 +40,13 @@ void CSingleRoomAPHZ::Load(CVekSqlOdbc& db, int xueqi, int weekCount)
     // room has no cells yet in some weeks.
     for (int week = 1; week <= weekCount; ++week)
         AddRow(QString::number(week), kUnchanged);
-    db.ExecuteSql(QStringLiteral("select week,ap_user,day,ap_jiecidm from view_room_ap where ap_roomid=? and "
-                                 "xueqi=%1 and week <=%2 order by week,day,showorder")
-                      .arg(xueqi)
-                      .arg(weekCount),
-                  {m_sRoomId.toInt()});
     // Each cell goes to its weekday and period, so that a week with
     // missing cells (a room whose timetable is not completed yet) shows
     // the others where they belong.
-    for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
-        qint32 week = 0, day = 0, period = 0;
-        QString user;
-        db.GetLong(1, week);
-        db.GetString(2, user);
-        db.GetLong(3, day);
-        db.GetLong(4, period);
-        const int j = m_jieciIds.indexOf(period);
-        if (week >= 1 && week <= weekCount && day >= 1 && day <= 7 && j >= 0)
-            SetItemTextAt(1 + (day - 1) * m_nJieci + j, week - 1, user);
+    for (const SummaryStore::RoomCell& cell : SummaryStore::RoomCells(db, m_sRoomId.toInt(), xueqi, weekCount)) {
+        const int j = m_jieciIds.indexOf(cell.periodId);
+        if (cell.week >= 1 && cell.week <= weekCount && cell.weekday >= 1 && cell.weekday <= 7 && j >= 0)
+            SetItemTextAt(1 + (cell.weekday - 1) * m_nJieci + j, cell.week - 1, cell.user);
     }
     Redraw();
 }

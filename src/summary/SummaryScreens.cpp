@@ -10,14 +10,15 @@
 void RegisterSummaryScreens()
 {
     ScreenRouter::Register(Cmd::ShowRoom, [](const ScreenRequest& request) {
-        CDlgSingleRoomAP dialog(App().m_db, request.parent);
+        CDlgSingleRoomAP dialog(request.db ? *request.db : App().m_db, request.parent);
         dialog.m_sCaption = request.caption;
         dialog.m_sRoomId = request.roomId;
         if (!Guarded(request.parent, [&] { dialog.OnInitDialog(); }))
             return int(QDialog::Rejected);
         return Modal::Exec(&dialog);
     });
-    // 显示教室汇总情况: the arrangement summary; its save commits itself.
+    // 显示教室汇总情况: the arrangement summary; each save is its own unit of
+    // work, committed when it succeeds.
     ScreenRouter::Register(Cmd::Summary, [](const ScreenRequest& request) {
         CDlgTessariumAPHZ dialog(request.parent);
         return Modal::Exec(&dialog);

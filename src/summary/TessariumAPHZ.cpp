@@ -5,8 +5,10 @@
 #include <QRegularExpression>
 
 #include "GbkText.h"
+#include "HistoryStore.h"
 #include "Modal.h"
 #include "SummaryPrint.h"
+#include "SummaryStore.h"
 #include "UsageText.h"
 #include "VekSqlOdbc.h"
 
@@ -212,25 +214,17 @@ bool CTessariumAPHZ::BuildSaveSql()
         const int roomId = r.roomId.toInt();
         const int periodId = r.periodId.toInt();
         const int weekday = r.weekday.toInt();
-        QString clear =
-            QStringLiteral("update room_ap set ap_user='' where ap_roomid =? and ap_jiecidm=? and ap_dateid%10=%1")
-                .arg(weekday);
-        if (m_nFirstWeek > 1)
-            clear += QStringLiteral(" and ap_dateid>=%1").arg(m_nFirstWeek * 10);
-        AddSql(clear, {roomId, periodId});
+        AddStatement(SummaryStore::ClearCell(roomId, periodId, weekday, m_nFirstWeek));
         const QString text = TrimLeadingBlanks(r.newText);
+        const QString was = QStringLiteral("原来") + r.description + QStringLiteral("“") + r.oldText;
         if (text.isEmpty()) {
-            AddSql(QStringLiteral("{call tessarium_lend_history_update (3,?,?,'','退还')}"),
-                   {r.roomName, QStringLiteral("原来") + r.description + QStringLiteral("“") + r.oldText +
-                                    QStringLiteral("”改为“全部退还”")});
+            AddStatement(HistoryStore::SummaryReturn(r.roomName, was + QStringLiteral("”改为“全部退还”")));
             continue;
         }
-        AddSql(QStringLiteral("{call tessarium_lend_history_update (3,?,?,'','')}"),
-               {r.roomName, QStringLiteral("原来") + r.description + QStringLiteral("“") + r.oldText +
-                                QStringLiteral("”改为“") + text + QStringLiteral("”")});
+        AddStatement(HistoryStore::SummaryCorrection(r.roomName,
+                                                     was + QStringLiteral("”改为“") + text + QStringLiteral("”")));
         for (const UsagePair& pair : SplitUsageString(text))
-            AddSql(QStringLiteral("{call UpdateRoomFromHz (?,?,%1,?,?)}").arg(weekday),
-                   {roomId, periodId, pair.user, ExpandWeekList(pair.weeks)});
+            AddStatement(SummaryStore::WriteUsage(roomId, periodId, weekday, pair.user, ExpandWeekList(pair.weeks)));
     }
     return true;
 }
@@ -243,20 +237,11 @@ void CTessariumAPHZ::OnAfterSave()
     m_changes.clear();
 }
 
-void CTessariumAPHZ::CommitSave(CVekSqlOdbc& db)
-{
-    // Inside a transaction that an earlier sheet left open the save only set
-    // a savepoint: commit it, as every save outside a sheet is committed.
-    if (!db.IsAutoCommit())
-        db.CommitTrans();
-    emit modifiedChanged();
-}
-
 bool CTessariumAPHZ::SaveChanges(CVekSqlOdbc& db)
 {
     if (!Save(db, false))
         return false;
-    CommitSave(db);
+    emit modifiedChanged();
     return true;
 }
 
@@ -264,10 +249,13 @@ bool CTessariumAPHZ::AskSaveChanges(CVekSqlOdbc& db)
 {
     if (!AskSave(db))
         return false;
-    // Nothing else is pending on the session while the summary runs, so a
-    // commit here keeps exactly what a Yes saved.
-    CommitSave(db);
+    emit modifiedChanged();
     return true;
+}
+
+void CTessariumAPHZ::AddStatement(const StoreStatement& statement)
+{
+    AddSql(statement.sql, statement.params);
 }
 
 void CTessariumAPHZ::OnAfterDraw(QPainter& painter)

@@ -77,12 +77,12 @@ public:
     // empty text (return every week) is fine.
     static QString CheckUsageString(const QString& text, int weekCount);
 
-    // Saves the change records and commits the save, also when an earlier
-    // sheet left auto-commit off.  False when nothing could be built (an
-    // open editor's text was refused); database errors raise CDBException.
+    // Saves the change records as one unit of work, committed when it
+    // succeeds.  False when nothing could be built (an open editor's text
+    // was refused); database errors raise CDBException.
     bool SaveChanges(CVekSqlOdbc& db);
-    // AskSave, committing a save made on Yes the same way.  False when the
-    // user cancelled or the save was refused.
+    // AskSave, saving on Yes the same way.  False when the user cancelled
+    // or the save was refused.
     bool AskSaveChanges(CVekSqlOdbc& db);
 
 signals:
@@ -108,9 +108,11 @@ protected:
     bool BuildSaveSql() override;
     void OnAfterSave() override;
     void OnAfterDraw(QPainter& painter) override;
-    void CommitSave(CVekSqlOdbc& db);
 
 private:
+    // Queues a statement of the store for the save.
+    void AddStatement(const StoreStatement& statement);
+
     QVector<int> m_pageStarts;
     QVector<ChangeRecord> m_changes;
     // The edited cell's text before the commit that is under way.

@@ -27,6 +27,7 @@
 #include "Calendar.h"
 #include "SmallCampus.h"
 #include "TestServer.h"
+#include "UnitOfWork.h"
 
 class ExamTest : public ::testing::Test {
 public:
@@ -54,22 +55,25 @@ public:
         SmallCampus::SignIn(m_app);
     }
 
-    // Opens the wizard as the command does: inside a transaction.
+    // Opens the wizard as the router does: inside a unit of work that
+    // begins at the wizard's first write.
     CPPSRoomExchange& Open()
     {
-        m_app.m_db.BeginTrans();
+        m_unit = std::make_unique<CUnitOfWork>(m_app.m_db, CUnitOfWork::Start::AtFirstWrite);
         m_sheet = std::make_unique<CPPSRoomExchange>(m_app.m_db, m_app);
         m_sheet->show();
         return *m_sheet;
     }
-    // Ends the command as the main view does: commit on Finish, else roll back.
+    // Ends the command as the router does: keep on Finish, else undo.
     void Close()
     {
-        if (m_sheet->result() == QDialog::Accepted)
-            m_app.m_db.CommitTrans();
+        const bool accepted = m_sheet->result() == QDialog::Accepted;
+        m_sheet.reset();
+        if (accepted)
+            m_unit->Commit();
         else
-            m_app.m_db.RollbackTrans();
-        m_app.m_db.SetAutoCommit(true);
+            m_unit->Rollback();
+        m_unit.reset();
     }
 
     // Fills page 0: periods by id, weekday and week (0 = none chosen).
@@ -137,5 +141,6 @@ public:
 
     TestDatabase m_database;
     CTessariumApp m_app;
+    std::unique_ptr<CUnitOfWork> m_unit;
     std::unique_ptr<CPPSRoomExchange> m_sheet;
 };

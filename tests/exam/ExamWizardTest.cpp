@@ -1,8 +1,10 @@
 // The exam room exchange wizard against the test server: the checks of the
 // exam time page, the whole run with moved, suspended and unmarked
 // arrangements, Back on the last page, a failed exchange, the path without
-// conflicts, and the command that opens the wizard.
+// conflicts, the command that opens the wizard as one unit of work, and a
+// second clerk meeting the wizard's open exchange.
 
+#include <QElapsedTimer>
 #include <QListWidget>
 
 #include "ExamFixture.h"
@@ -14,6 +16,8 @@
 #include "PPAExExchange.h"
 #include "PPATestTime.h"
 #include "ScreenRouter.h"
+#include "SummaryStore.h"
+#include "TessariumAPHZ.h"
 #include "VEKStatic.h"
 
 namespace {
@@ -433,4 +437,89 @@ TEST_F(ExamTest, TheCommandEndsCancelledWhenTheWizardCannotBeBuilt)
     ASSERT_EQ(script.events.size(), 1u);
     EXPECT_EQ(script.events[0].icon, Modal::Icon::Warning);
     EXPECT_TRUE(script.events[0].text.contains(QStringLiteral("building"))) << script.events[0].text.toStdString();
+}
+
+// A second clerk lends 二教201 in period 1 of the exam day, free until the
+// exchange moves 数学系上课 there.
+static const StoreStatement kOtherLending{QStringLiteral("{call room_ap_update (?,?,?,?)}"),
+                                          {QStringLiteral("物理系开会"), 21, 32, QStringLiteral("1")}};
+
+TEST_F(ExamTest, AnotherClerkMeetingTheOpenExchangeGetsALockTimeoutAndCanRetryAfterIt)
+{
+    Open();
+    RunToExchangePage(*this);
+    Press(m_sheet->NextButton(), {QMessageBox::Yes, QMessageBox::Yes});
+    ASSERT_EQ(m_sheet->GetActiveIndex(), CPPSRoomExchange::kHistory);
+    ASSERT_TRUE(m_sheet->HoldsExchange());
+
+    // The exchange's rows stay locked until the wizard ends: the other
+    // clerk is told so within the session's lock timeout instead of waiting.
+    CVekSqlOdbc other = m_database.Connect();
+    QElapsedTimer clock;
+    clock.start();
+    bool lockTimeout = false;
+    try {
+        other.ExecuteSql(kOtherLending.sql, kOtherLending.params);
+        ADD_FAILURE() << "the lending went through a row the wizard holds";
+    } catch (const CDBException& e) {
+        lockTimeout = e.IsLockTimeout();
+    }
+    EXPECT_TRUE(lockTimeout);
+    EXPECT_LT(clock.elapsed(), 5500);
+    // The wizard's own work is untouched by the other clerk's attempt.
+    EXPECT_EQ(Cell(21, 32, 1), QStringLiteral("数学系上课"));
+    EXPECT_EQ(SmallCampus::Cell(other, 21, 32, 1), QString());
+
+    Press(m_sheet->CancelButton());
+    Close();
+    // Nothing of theirs is lost: once the wizard ended they lend again.
+    other.ExecuteSql(kOtherLending.sql, kOtherLending.params);
+    EXPECT_EQ(SmallCampus::Cell(other, 21, 32, 1), QStringLiteral("物理系开会"));
+    other.Disconnect();
+}
+
+TEST_F(ExamTest, TheCommandKeepsTheExchangeOnFinishUndoesItOnCancelAndLaterSavesCommitAtOnce)
+{
+    RegisterExamScreens();
+    const QStringList before = Snapshot();
+    const struct {
+        bool finish;
+        const char* summaryUser;  // a correction saved on the summary afterwards
+    } cases[] = {{false, "补课"}, {true, "答疑"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.finish ? "finish" : "cancel");
+        Modal::Script script([&](const Modal::Event& e, QString&) {
+            auto* sheet = dynamic_cast<CPPSRoomExchange*>(e.dialog);
+            if (!sheet)
+                return int(QMessageBox::Cancel);
+            sheet->show();
+            m_sheet.reset(sheet);
+            RunToExchangePage(*this);
+            Press(sheet->NextButton(), {QMessageBox::Yes, QMessageBox::Yes});
+            EXPECT_EQ(sheet->GetActiveIndex(), CPPSRoomExchange::kHistory);
+            Press(c.finish ? sheet->FinishButton() : sheet->CancelButton());
+            m_sheet.release();
+            return sheet->result();
+        });
+        ScreenRequest request;
+        request.db = &m_app.m_db;
+        EXPECT_EQ(ScreenRouter::Open(Cmd::ExamExchange, request), c.finish ? QDialog::Accepted : QDialog::Rejected);
+
+        CVekSqlOdbc other = m_database.Connect();
+        EXPECT_EQ(SmallCampus::Cell(other, 21, 32, 1), c.finish ? QStringLiteral("数学系上课") : QString());
+        if (!c.finish) {
+            EXPECT_EQ(Snapshot(), before);
+        }
+
+        // The session is back to committing each save as it succeeds: a
+        // correction saved on the summary grid is seen by the other clerk.
+        const QString user = QString::fromUtf8(c.summaryUser);
+        CTessariumAPHZ grid;
+        for (const StoreStatement& s :
+             {SummaryStore::ClearCell(23, 3, 2, 1), SummaryStore::WriteUsage(23, 3, 2, user, QStringLiteral("3"))})
+            grid.AddSql(s.sql, s.params);
+        EXPECT_TRUE(grid.Save(m_app.m_db, true));
+        EXPECT_EQ(SmallCampus::Cell(other, 23, 32, 3), user);
+        other.Disconnect();
+    }
 }

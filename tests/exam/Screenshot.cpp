@@ -22,6 +22,7 @@
 #include "PPSRoomExchange.h"
 #include "ScreenshotSupport.h"
 #include "TessariumApp.h"
+#include "UnitOfWork.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool Take(CTessariumApp& app, const QString& folder)
 {
     bool ok = true;
     app.m_imageList = CTessariumApp::MakeImageList();
-    app.m_db.BeginTrans();
+    CUnitOfWork run(app.m_db, CUnitOfWork::Start::AtFirstWrite);
     CPPSRoomExchange sheet(app.m_db, app);
     sheet.resize(1000, 640);
     sheet.show();
@@ -90,7 +91,8 @@ bool Take(CTessariumApp& app, const QString& folder)
     sheet.OnNext();
     Screenshot::Settle();
     ok &= Screenshot::Save(&sheet, folder, QStringLiteral("exam-5-history"));
-    app.m_db.RollbackTrans();
+    sheet.UndoExchange();
+    run.Rollback();
     return ok;
 }
 

@@ -67,9 +67,8 @@ bool Take(CTessariumApp& app, const QString& folder)
     // The period and building chooser, and the filter with the
     // semester's user texts.
     {
-        CDlgHzJieci choose(app.m_db, app, &dialog);
-        choose.m_sLouQuery = QStringLiteral("select  louname ,building from building where building>0 order by louname");
-        choose.InitDialog();
+        CDlgHzJieci choose(app, &dialog);
+        choose.InitDialog(SummaryStore::Buildings(app.m_db));
         choose.PeriodList()->item(0)->setCheckState(Qt::Checked);
         choose.AllBuildings()->setChecked(true);
         choose.show();

@@ -8,6 +8,8 @@
 #include "DlgFilter.h"
 #include "DlgHelp.h"
 #include "ErrorGuard.h"
+#include "ScreenRouter.h"
+#include "UnitOfWork.h"
 #include "SummaryFixture.h"
 
 namespace {
@@ -20,25 +22,26 @@ TEST_F(SummaryTest, ShowBuildsColumnsAndStatementForTheChoice)
         QVector<int> periods;
         QVector<int> buildings;
         bool fromThisWeek;
-        QString statement;
+        QVariantList params;  // first week, semester, period ids, building ids
         QStringList firstTitles;  // titles of the first period columns
     };
     const Case cases[] = {
-        {{}, {}, false, QStringLiteral("{call room_ap_hz (1,0,',1,2,3,4,5,6,7,8,9,10,11','')}"),
+        {{}, {}, false, {1, 0, QStringLiteral(",1,2,3,4,5,6,7,8,9,10,11"), QString()},
          {QStringLiteral("星期一第一节"), QStringLiteral("星期一第二节")}},
-        {{1, 3}, {2}, false, QStringLiteral("{call room_ap_hz (1,0,'1,3','2')}"),
+        {{1, 3}, {2}, false, {1, 0, QStringLiteral("1,3"), QStringLiteral("2")},
          {QStringLiteral("星期一第一节"), QStringLiteral("星期一第三节"), QStringLiteral("星期二第一节")}},
         // 2026-10-06 is in week 5.
-        {{2}, {1, 2}, true, QStringLiteral("{call room_ap_hz (5,0,'2','2,1')}"),
+        {{2}, {1, 2}, true, {5, 0, QStringLiteral("2"), QStringLiteral("2,1")},
          {QStringLiteral("星期一第二节"), QStringLiteral("星期二第二节")}},
     };
     m_dialog->m_tNow = QDateTime(QDate(2026, 10, 6), QTime(10, 0));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.statement.toStdString());
+        SCOPED_TRACE(c.params[2].toString().toStdString());
         if (m_dialog->FromThisWeekBox()->isChecked() != c.fromThisWeek)
             m_dialog->FromThisWeekBox()->click();
         EXPECT_TRUE(Show(c.periods, c.buildings).isEmpty());
-        EXPECT_EQ(m_dialog->m_sLastStatement, c.statement);
+        EXPECT_EQ(m_dialog->LastStatement().sql, QStringLiteral("{call room_ap_hz (?,?,?,?)}"));
+        EXPECT_EQ(m_dialog->LastStatement().params, c.params);
         const int n = c.periods.isEmpty() ? 11 : c.periods.size();
         ASSERT_EQ(Grid().GetColumnCount(), 5 + 7 * n);
         EXPECT_EQ(Grid().GetColumnTitle(0), QStringLiteral("教室"));
@@ -107,10 +110,11 @@ TEST_F(SummaryTest, EditOfTwoEntriesClearsRewritesAndRecordsOnce)
     const auto statements = Grid().GetStatements();
     ASSERT_EQ(statements.size(), 4);
     EXPECT_TRUE(statements[0].sql.startsWith(QStringLiteral("update room_ap set ap_user='' where ap_roomid =?")));
-    EXPECT_EQ(statements[0].sql.right(14), QStringLiteral("ap_dateid%10=1"));
+    EXPECT_TRUE(statements[0].sql.endsWith(QStringLiteral("ap_dateid%10=?")));
+    EXPECT_EQ(statements[0].params, (QVariantList{12, 1, 1}));
     EXPECT_TRUE(statements[1].sql.startsWith(QStringLiteral("{call tessarium_lend_history_update (3,")));
-    EXPECT_EQ(statements[2].params, (QVariantList{12, 1, QStringLiteral("张三"), QStringLiteral("1,2,3")}));
-    EXPECT_EQ(statements[3].params, (QVariantList{12, 1, QStringLiteral("李四"), QStringLiteral("5,7")}));
+    EXPECT_EQ(statements[2].params, (QVariantList{12, 1, 1, QStringLiteral("张三"), QStringLiteral("1,2,3")}));
+    EXPECT_EQ(statements[3].params, (QVariantList{12, 1, 1, QStringLiteral("李四"), QStringLiteral("5,7")}));
 
     m_dialog->OnSave();
     EXPECT_FALSE(m_dialog->SaveButton()->isEnabled());
@@ -168,6 +172,8 @@ TEST_F(SummaryTest, CorrectionFromThisWeekKeepsTheEarlierWeeks)
     const int row = Row(QStringLiteral("一教101"));
     ASSERT_EQ(Grid().GetItemText(kMon + 2, row), QStringLiteral("数学系(5-9,12)物理系(10)"));
     Edit(kMon + 2, row, QStringLiteral("化学系(6)"));
+    static_cast<CVEKGrid&>(Grid()).BuildSaveSql();
+    EXPECT_EQ(Grid().GetStatements().value(0).params, (QVariantList{11, 1, 3, 50}));
     m_dialog->OnSave();
     const QString m = QStringLiteral("数学系"), c = QStringLiteral("化学系");
     EXPECT_EQ(Weeks(11, 3, 1), (QStringList{m, m, m, m, "", c, "", "", "", "", "", "", "", "", "", "", "", ""}));
@@ -189,16 +195,40 @@ TEST_F(SummaryTest, FailedSaveWritesNothingAndKeepsTheCorrection)
     EXPECT_TRUE(m_dialog->SaveButton()->isEnabled());
 }
 
-TEST_F(SummaryTest, SaveIsCommittedAlsoAfterASheetLeftAutoCommitOff)
+TEST_F(SummaryTest, SaveAfterAnEarlierWholeScreenIsVisibleToAnotherClerkAtOnce)
 {
-    Show({1});
-    m_app.m_db.BeginTrans();  // an earlier sheet switched auto-commit off
-    Edit(kMon, Row(QStringLiteral("一教101")), QStringLiteral("讲座(2)"));
-    m_dialog->OnSave();
-    CVekSqlOdbc other = m_database.Connect();
-    const QString text = SmallCampus::Cell(other, 11, 21, 1);
-    other.Disconnect();
-    EXPECT_EQ(text, QStringLiteral("讲座"));
+    // An earlier screen that ran as one unit and ended, once kept and once
+    // undone (its write is gone either way), leaves nothing open: each
+    // save of the summary is committed when it succeeds.
+    const struct {
+        bool keep;
+        int room;  // the cell the earlier screen writes, in week 2 on Monday
+        const char* text;
+    } cases[] = {{true, 13, "讲座(2)"}, {false, 12, "报告(2)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScreenRouter::Register(Cmd::Advanced, [&](const ScreenRequest& request) {
+            CUnitOfWork write(*request.db);
+            request.db->ExecuteSql(QStringLiteral("update room_ap set ap_user = '彩排' where ap_roomid = ? and "
+                                                  "ap_dateid = 21 and ap_jiecidm = 1"),
+                                   {c.room});
+            write.Commit();
+            return int(c.keep ? QDialog::Accepted : QDialog::Rejected);
+        });
+        ScreenRequest request;
+        request.db = &m_app.m_db;
+        ScreenRouter::Open(Cmd::Advanced, request);
+        ScreenRouter::Register(Cmd::Advanced, {});
+
+        Show({1});
+        Edit(kMon, Row(QStringLiteral("一教101")), QString::fromUtf8(c.text));
+        m_dialog->OnSave();
+        EXPECT_FALSE(m_dialog->SaveButton()->isEnabled());
+        CVekSqlOdbc other = m_database.Connect();
+        EXPECT_EQ(SmallCampus::Cell(other, 11, 21, 1), QString::fromUtf8(c.text).left(2));
+        EXPECT_EQ(SmallCampus::Cell(other, c.room, 21, 1), c.keep ? QStringLiteral("彩排") : QString());
+        other.Disconnect();
+    }
 }
 
 TEST_F(SummaryTest, MalformedUsageStringIsRefused)
@@ -247,7 +277,9 @@ TEST_F(SummaryTest, HistoryShowsABackedUpSemesterReadOnly)
     Modal::Script script(ChooseInSummary({1}));
     m_dialog->OnShowHistory();
     EXPECT_TRUE(script.Messages().isEmpty());
-    EXPECT_EQ(m_dialog->m_sLastStatement, QStringLiteral("{call room_ap_hz_from_backup (?,'1','')}"));
+    EXPECT_EQ(m_dialog->LastStatement().sql, QStringLiteral("{call room_ap_hz_from_backup (?,?,?)}"));
+    EXPECT_EQ(m_dialog->LastStatement().params,
+              (QVariantList{QStringLiteral("2025-2026.2"), QStringLiteral("1"), QString()}));
     ASSERT_EQ(Grid().GetRowCount(), 4);
     EXPECT_EQ(Grid().GetItemText(kMon + 2, Row(QStringLiteral("一教101"))), QStringLiteral("数学系(1-9,12)物理系(10)"));
     EXPECT_EQ(Grid().GetEditMode(), 0);
