@@ -1,0 +1,88 @@
+#include "BackupStore.h"
+
+#include "Statement.h"
+#include "VekSqlOdbc.h"
+
+namespace BackupStore {
+
+namespace {
+
+bool FetchedRow(CVekSqlOdbc& db)
+{
+    const short rc = db.Fetch();
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
+
+}  // namespace
+
+QString QuoteIdentifier(const QString& name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+bool DatabaseExists(CVekSqlOdbc& admin, const QString& database)
+{
+    admin.ExecuteSql(QStringLiteral("select '' from pg_database where datname=?"), {database});
+    return FetchedRow(admin);
+}
+
+bool CanConnectTo(CVekSqlOdbc& admin, const QString& database)
+{
+    admin.ExecuteSql(QStringLiteral("select '' from pg_database where "
+                                    "has_database_privilege(datname,'CONNECT') and datname=?"),
+                     {database});
+    return FetchedRow(admin);
+}
+
+QString CurrentDatabase(CVekSqlOdbc& db)
+{
+    db.ExecuteSql(QStringLiteral("select current_database()::varchar(128)"));
+    QString name;
+    if (db.Fetch() == SQL_SUCCESS)
+        db.GetString(1, name);
+    return name.trimmed();
+}
+
+int SessionsOn(CVekSqlOdbc& admin, const QString& database)
+{
+    Store::Query(admin, {QStringLiteral("select count(*)::integer from pg_stat_activity where datname = ?"),
+                         {database}});
+    return Store::FetchInt(admin);
+}
+
+int OtherSessions(CVekSqlOdbc& session)
+{
+    Store::Query(session, {QStringLiteral("select count(*)::integer from pg_stat_activity "
+                                          "where datname = current_database() and pid <> pg_backend_pid()"),
+                           {}});
+    return Store::FetchInt(session);
+}
+
+void RunScript(CVekSqlOdbc& admin, const QString& script)
+{
+    admin.ExecuteSql(script);
+}
+
+void CreateDatabase(CVekSqlOdbc& admin, const QString& database)
+{
+    admin.ExecuteSql(
+        QStringLiteral("create database %1 template template0 encoding 'UTF8'").arg(QuoteIdentifier(database)));
+}
+
+void RenameDatabase(CVekSqlOdbc& admin, const QString& from, const QString& to)
+{
+    admin.ExecuteSql(
+        QStringLiteral("alter database %1 rename to %2").arg(QuoteIdentifier(from), QuoteIdentifier(to)));
+}
+
+void DropDatabase(CVekSqlOdbc& admin, const QString& database, bool ifExists)
+{
+    if (ifExists)
+        admin.ExecuteSql(QStringLiteral("drop database if exists %1 with (force)").arg(QuoteIdentifier(database)));
+    else
+        admin.ExecuteSql(QStringLiteral("drop database %1 with (force)").arg(QuoteIdentifier(database)));
+}
+
+}  // namespace BackupStore
