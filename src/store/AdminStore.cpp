@@ -10,9 +10,7 @@ namespace {
 // Runs one write as a unit of its own (a savepoint inside an open unit).
 void RunCommitted(CVekSqlOdbc& db, const StoreStatement& statement)
 {
-    CUnitOfWork unit(db);
-    db.ExecuteSql(statement.sql, statement.params);
-    unit.Commit();
+    Store::RunAll(db, {statement});
 }
 
 bool FetchedRow(CVekSqlOdbc& db)

@@ -5,16 +5,6 @@
 
 namespace BackupStore {
 
-namespace {
-
-bool FetchedRow(CVekSqlOdbc& db)
-{
-    const short rc = db.Fetch();
-    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
-}
-
-}  // namespace
-
 QString QuoteIdentifier(const QString& name)
 {
     QString inner = name;
@@ -24,25 +14,22 @@ QString QuoteIdentifier(const QString& name)
 
 bool DatabaseExists(CVekSqlOdbc& admin, const QString& database)
 {
-    admin.ExecuteSql(QStringLiteral("select '' from pg_database where datname=?"), {database});
-    return FetchedRow(admin);
+    Store::Query(admin, {QStringLiteral("select '' from pg_database where datname=?"), {database}});
+    return !Store::FetchTexts(admin).isEmpty();
 }
 
 bool CanConnectTo(CVekSqlOdbc& admin, const QString& database)
 {
-    admin.ExecuteSql(QStringLiteral("select '' from pg_database where "
-                                    "has_database_privilege(datname,'CONNECT') and datname=?"),
-                     {database});
-    return FetchedRow(admin);
+    Store::Query(admin, {QStringLiteral("select '' from pg_database where "
+                                        "has_database_privilege(datname,'CONNECT') and datname=?"),
+                         {database}});
+    return !Store::FetchTexts(admin).isEmpty();
 }
 
 QString CurrentDatabase(CVekSqlOdbc& db)
 {
-    db.ExecuteSql(QStringLiteral("select current_database()::varchar(128)"));
-    QString name;
-    if (db.Fetch() == SQL_SUCCESS)
-        db.GetString(1, name);
-    return name.trimmed();
+    Store::Query(db, {QStringLiteral("select current_database()::varchar(128)"), {}});
+    return Store::FetchTexts(db).value(0).trimmed();
 }
 
 int SessionsOn(CVekSqlOdbc& admin, const QString& database)

@@ -73,18 +73,6 @@ public:
         EXPECT_TRUE(dlg.RunTransfer(CDlgXueqiDataTransfer::kVacation));
     }
 
-    bool CanConnect(const QString& password)
-    {
-        try {
-            CVekSqlOdbc db;
-            db.Connect(TestServer::ConnectString(m_database.Name(), m_login, password));
-            db.Disconnect();
-            return true;
-        } catch (const CDBException&) {
-            return false;
-        }
-    }
-
     // Opens or closes the restricted room on Friday of week 5, period 1.
     void LimitRoom(int mode)
     {
@@ -137,7 +125,10 @@ public:
                  dlg.OnOK();
                  EXPECT_TRUE(script.Messages().isEmpty());
              },
-             [&] { return CanConnect(QStringLiteral("new-secret")) && !CanConnect(QStringLiteral("old-secret")); }},
+             [&] {
+                 return CanConnect(m_login, QStringLiteral("new-secret")) &&
+                        !CanConnect(m_login, QStringLiteral("old-secret"));
+             }},
             {"settings OK",
              [&] {
                  CPPSConfig sheet(m_app);

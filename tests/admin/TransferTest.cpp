@@ -106,8 +106,8 @@ TEST_F(SettingsTest, TransferConfirmationsAndCommit)
 TEST_F(SettingsTest, FailedTransferIsUndone)
 {
     m_database.Db().ExecuteSql(
-        QStringLiteral("insert into room_backup (xueqi, id, croomid, building, louname, room, roomname, zws, zkrs, use_sm, limit_sm) "
-                       "values ('2026-2027.1', 1, 1, 1, 'x', 'x', 'x', 0, 0, '', '')"));
+        QStringLiteral("insert into room_backup (xueqi, id, croomid, building, louname, room, roomname, zws, zkrs, "
+                       "use_sm, limit_sm) values ('2026-2027.1', 1, 1, 1, 'x', 'x', 'x', 0, 0, '', '')"));
     CDlgXueqiDataTransfer dlg(m_app.m_db, m_app.m_tStartDay.date());
     QStringList messages;
     Modal::Script script([&](const Modal::Event& e, QString&) {
