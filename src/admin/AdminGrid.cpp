@@ -20,9 +20,15 @@ void CAdminGrid::SetCodeCell(int column, int extra)
     m_codeCells.insert(column, extra);
 }
 
-int CAdminGrid::LoadOptions(CVekSqlOdbc& db, int column, const QString& sql, const QVariantList& params)
+void CAdminGrid::SetQuery(const StoreStatement& query)
 {
-    db.ExecuteSql(sql, params);
+    m_sQuery = query.sql;
+    m_queryParams = query.params;
+}
+
+int CAdminGrid::LoadOptions(CVekSqlOdbc& db, int column, const StoreStatement& query)
+{
+    Store::Query(db, query);
     const int first = GetOptionCount();
     while (true) {
         const short rc = db.Fetch();
@@ -60,13 +66,7 @@ bool CAdminGrid::Requery(CVekSqlOdbc& db)
 
 bool CAdminGrid::SaveRows(CVekSqlOdbc& db)
 {
-    if (!Save(db, false))
-        return false;
-    // Inside a transaction that a sheet left open the save only set a
-    // savepoint: commit it, as every save outside a sheet is committed.
-    if (!db.IsAutoCommit())
-        db.CommitTrans();
-    return true;
+    return Save(db, false);
 }
 
 void CAdminGrid::OnItemChanged()

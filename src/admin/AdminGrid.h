@@ -12,8 +12,8 @@
 //   - BuildSaveSql turns every stored row but the last (the trailing new
 //     row, never saved), in storage order, whose state the screen saves,
 //     into one statement: RowStatement supplies it with its values bound.
-//   - SaveRows saves all-or-nothing and commits, so that an administration
-//     save is never lost to a later roll-back of someone else's transaction.
+//   - SaveRows saves all-or-nothing as one unit of work, committed when
+//     it succeeds (the store makes every statement; the grid holds none).
 //
 // A screen derives from it, sets its columns, defaults and code cells, and
 // implements RowStatement.  AskSaveOnClose asks the closing question of the
@@ -39,10 +39,12 @@ public:
     // A drop-down column whose chosen option's item value goes into extra
     // cell `extra` of the row.
     void SetCodeCell(int column, int extra);
-    // Adds an option pool from a query (text from result column 1, item
-    // value from column 2) and offers exactly those entries in `column`.
-    // Returns the number of options added.
-    int LoadOptions(CVekSqlOdbc& db, int column, const QString& sql, const QVariantList& params = {});
+    // Adds an option pool from a query of the store (text from result
+    // column 1, item value from column 2) and offers exactly those entries
+    // in `column`.  Returns the number of options added.
+    int LoadOptions(CVekSqlOdbc& db, int column, const StoreStatement& query);
+    // The store's query that Requery executes.
+    void SetQuery(const StoreStatement& query);
     // Appends a trailing new row with the default texts; returns its
     // storage row.
     int AppendNewRow();
@@ -50,7 +52,8 @@ public:
     // The grid's Requery, then a trailing new row.  False when the user
     // kept the old rows (they keep their trailing row too).
     bool Requery(CVekSqlOdbc& db) override;
-    // Saves through Save and commits; false when the save was refused.
+    // Saves through Save, one unit of work committed when it succeeds;
+    // false when the save was refused.
     // A database error raises CDBException and leaves rows and states as
     // they were.
     bool SaveRows(CVekSqlOdbc& db);

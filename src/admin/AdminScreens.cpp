@@ -18,8 +18,8 @@ void RegisterAdminScreens()
             return int(QDialog::Rejected);
         return Modal::Exec(dialog.get());
     });
-    // "系统设置": OK applies the settings and dates (the main view then
-    // commits and resets itself).  A restore done on the sheet replaced the
+    // "系统设置": OK applies the settings and commits the dates (the main
+    // view then resets itself).  A restore done on the sheet replaced the
     // data under the main view, so the view is reset after it too.
     ScreenRouter::Register(Cmd::SystemSettings, [](const ScreenRequest& request) {
         std::unique_ptr<CPPSConfig> sheet;
@@ -31,9 +31,10 @@ void RegisterAdminScreens()
         }
         return int(sheet->Restored() ? QDialog::Accepted : QDialog::Rejected);
     });
-    // "数据转换": the main view begins the transaction; "关闭" keeps it.
+    // "数据转换": each transfer commits before it reports "操作完成!";
+    // "关闭" and "取消" undo nothing.
     ScreenRouter::Register(Cmd::DataTransfer, [](const ScreenRequest& request) {
-        CDlgXueqiDataTransfer dialog(App().m_tStartDay.date(), request.parent);
+        CDlgXueqiDataTransfer dialog(App().m_db, App().m_tStartDay.date(), request.parent);
         return Modal::Exec(&dialog);
     });
 }

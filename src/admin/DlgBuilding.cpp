@@ -8,20 +8,21 @@
 #include <QVBoxLayout>
 
 #include "AdminLayout.h"
+#include "AdminStore.h"
 #include "ErrorGuard.h"
 
 // ---- the code list grids -----------------------------------------------------
 
-CCodeListGrid::CCodeListGrid(const QString& title, const QString& newRowText, const QString& procedure,
-                             const QString& query, QWidget* parent)
-    : CAdminGrid(parent), m_sProcedure(procedure)
+CCodeListGrid::CCodeListGrid(const QString& title, const QString& newRowText, SaveRowFn saveRow,
+                             const StoreStatement& query, QWidget* parent)
+    : CAdminGrid(parent), m_saveRow(saveRow)
 {
     SetStandardIcons();
     m_bDeleteByIcon = true;
     AddColumn(200, title, true);
     SetExtraCells(1);
     SetNewRowTexts({newRowText, QStringLiteral("0")});
-    m_sQuery = query;
+    SetQuery(query);
 }
 
 bool CCodeListGrid::IsSavedState(int state) const
@@ -31,20 +32,19 @@ bool CCodeListGrid::IsSavedState(int state) const
 
 bool CCodeListGrid::RowStatement(int row, GridStatement& statement)
 {
-    statement.sql = QStringLiteral("{call %1(?,?,?)}").arg(m_sProcedure);
-    statement.params = {GetRowStateAt(row), GetExtraTextAt(0, row).toInt(), GetItemTextAt(0, row)};
+    statement = m_saveRow(GetRowStateAt(row), GetExtraTextAt(0, row).toInt(), GetItemTextAt(0, row));
     return true;
 }
 
 CBuildingGrid::CBuildingGrid(QWidget* parent)
-    : CCodeListGrid(QStringLiteral("教学楼"), QStringLiteral("新教学楼"), QStringLiteral("building_update"),
-                    QStringLiteral("select louname ,building from building where building>0 order by 1"), parent)
+    : CCodeListGrid(QStringLiteral("教学楼"), QStringLiteral("新教学楼"), AdminStore::SaveBuilding,
+                    AdminStore::BuildingsQuery(), parent)
 {
 }
 
 CRoomUseGrid::CRoomUseGrid(QWidget* parent)
-    : CCodeListGrid(QStringLiteral("使用性质"), QStringLiteral("新性质"), QStringLiteral("room_use_xz_update"),
-                    QStringLiteral("select bzsm ,bzdm from room_bz where bzdm>0 and bzdm<1000 order by 1"), parent)
+    : CCodeListGrid(QStringLiteral("使用性质"), QStringLiteral("新性质"), AdminStore::SaveUseType,
+                    AdminStore::UseTypesQuery(), parent)
 {
 }
 

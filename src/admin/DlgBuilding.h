@@ -12,11 +12,13 @@
 #include "VekSqlOdbc.h"
 
 // One name column and its code in extra cell 0; each changed, new or
-// deleted row is one call of `procedure`(operation, code, name).
+// deleted row is one statement of the store, `saveRow`(state, code, name).
 class CCodeListGrid : public CAdminGrid {
     Q_OBJECT
 public:
-    CCodeListGrid(const QString& title, const QString& newRowText, const QString& procedure, const QString& query,
+    using SaveRowFn = StoreStatement (*)(int state, int code, const QString& name);
+
+    CCodeListGrid(const QString& title, const QString& newRowText, SaveRowFn saveRow, const StoreStatement& query,
                   QWidget* parent = nullptr);
 
 protected:
@@ -24,7 +26,7 @@ protected:
     bool RowStatement(int storageRow, GridStatement& statement) override;
 
 private:
-    QString m_sProcedure;
+    SaveRowFn m_saveRow;
 };
 
 // The buildings: building_update.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "AdminLayout.h"
+#include "AdminStore.h"
 #include "ErrorGuard.h"
 #include "Modal.h"
 
@@ -22,7 +23,7 @@ CJieciGrid::CJieciGrid(QWidget* parent) : CAdminGrid(parent)
     AddColumn(40, QStringLiteral("宽度"), true);
     SetExtraCells(1);
     SetNewRowTexts({QStringLiteral("新节次"), QStringLiteral("0"), QString(), QStringLiteral("1"), QStringLiteral("0")});
-    m_sQuery = QStringLiteral("select jieci,showorder,jieci_bz,colwid ,jieciid from room_jieci order by showorder");
+    SetQuery(AdminStore::PeriodsQuery());
 }
 
 bool CJieciGrid::ValidateEdit(const QString& text)
@@ -75,13 +76,9 @@ bool CJieciGrid::RowStatement(int row, GridStatement& statement)
     const int state = GetRowStateAt(row);
     if (state == kDeleted)
         m_bDelete = true;
-    statement.sql = QStringLiteral("{call room_jieci_update(?,?,?,?,?,?)}");
-    statement.params = {state,
-                        GetExtraTextAt(0, row).toInt(),
-                        GetItemTextAt(kName, row),
-                        GetItemTextAt(kOrder, row).trimmed().toInt(),
-                        GetItemTextAt(kRemark, row),
-                        GetItemTextAt(kWidth, row).trimmed().toInt()};
+    statement = AdminStore::SavePeriod(state, GetExtraTextAt(0, row).toInt(), GetItemTextAt(kName, row),
+                                       GetItemTextAt(kOrder, row).trimmed().toInt(), GetItemTextAt(kRemark, row),
+                                       GetItemTextAt(kWidth, row).trimmed().toInt());
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "AdminStore.h"
 #include "ErrorGuard.h"
 #include "GbkText.h"
 #include "Modal.h"
@@ -72,11 +73,9 @@ void CDlgPassword::OnOK()
     if (m_sPassword.isEmpty() && !ConfirmEmpty())
         return;
     if (m_bChangeMode) {
-        // The password travels as a bound value: it appears in no statement
-        // text, and the server reports a failure without it.
-        const bool set = Guarded(this, [this] {
-            m_db.ExecuteSql(QStringLiteral("{call sp_password(NULL,?,?)}"), {m_sPassword, m_sLogin});
-        });
+        // Committed at once: the new password holds for the next login
+        // whatever else this run of the program leaves undone.
+        const bool set = Guarded(this, [this] { AdminStore::ChangePassword(m_db, m_sLogin, m_sPassword); });
         if (!set)
             return;
     }

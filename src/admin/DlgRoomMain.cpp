@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "AdminLayout.h"
+#include "AdminStore.h"
 #include "DlgBuilding.h"
 #include "DlgHelp.h"
 #include "DlgJieci.h"
@@ -178,6 +179,11 @@ void CDlgRoomMain::OnHelp()
 
 void CDlgRoomMain::OnBuildings()
 {
+    // The nested screens' work does not belong to this screen: every save
+    // of the buildings, the use types, the periods and every "启用"/"禁用"
+    // of a restricted room is a unit of its own, committed when it
+    // succeeds (room maintenance holds no unit to nest in).  Closing a
+    // nested screen, or this one, undoes nothing.
     CDlgBuilding dialog(m_db, this);
     Modal::Exec(&dialog);
     // The rows stay as they are; the drop-downs offer the buildings and
@@ -187,6 +193,8 @@ void CDlgRoomMain::OnBuildings()
 
 void CDlgRoomMain::OnPeriods()
 {
+    // Each save of the periods is committed when it succeeds (see
+    // OnBuildings).
     CDlgJieci dialog(m_db, this);
     Modal::Exec(&dialog);
 }
@@ -204,14 +212,8 @@ void CDlgRoomMain::OnInitialise()
     if (Modal::MessageBox(this, QString::fromUtf8(kQuestion[s]) + QStringLiteral(",你确定吗？"),
                           Modal::Buttons::YesNo, Modal::Icon::Question, QMessageBox::No) != QMessageBox::Yes)
         return;
-    static const char* const kInsert[] = {
-        "insert into room_xueqi(room_xueqi,croomid) select 0,roomid from room where roomid not in ( select croomid "
-        "from room_xueqi where room_xueqi=0) ",
-        "insert into room_xueqi(room_xueqi,croomid) select 1,croomid from room_xueqi where room_xueqi=0 and croomid "
-        "not in ( select croomid from room_xueqi where room_xueqi=1)",
-        "insert into room_xueqi(room_xueqi,croomid) select 2,croomid from room_xueqi where room_xueqi=1 and croomid "
-        "not in ( select croomid from room_xueqi where room_xueqi=2)"};
-    m_db.ExecuteSql(QString::fromUtf8(kInsert[s]));
+    // Committed at once, whatever ran before in this run of the program.
+    AdminStore::InitialiseSemester(m_db, s);
     m_pXueqiGrid->Requery(m_db);
     UpdateCommandUI();
 }
@@ -265,6 +267,7 @@ void CDlgRoomMain::OnUseRoom(int mode)
     const int row = m_pXueqiGrid->GetCurrentRow();
     if (row < 0)
         return;
+    // Each "启用"/"禁用" is committed when it succeeds (see OnBuildings).
     CDlgUseRoom dialog(m_db, this);
     dialog.m_nMode = mode;
     dialog.m_sRoomName = m_pXueqiGrid->GetItemText(CRoomXueqiGrid::kRoomName, row);

@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "AdminStore.h"
 #include "Calendar.h"
 #include "ErrorGuard.h"
 #include "Modal.h"
@@ -152,11 +153,7 @@ void CDlgUseRoom::OnAction()
         Modal::Info(this, QStringLiteral("必须在节次中选择一个！"));
         return;
     }
-    m_db.ExecuteSql(QStringLiteral("{call room_limit(?,%1,'%2','%3','%4',?)}")
-                        .arg(m_nMode)
-                        .arg(weekday)
-                        .arg(m_nStartWeek)
-                        .arg(m_nEndWeek),
-                    {m_sRoomId.toInt(), ids.join(QLatin1Char(','))});
+    AdminStore::SetRoomLimit(m_db, m_sRoomId.toInt(), m_nMode, weekday, m_nStartWeek, m_nEndWeek,
+                             ids.join(QLatin1Char(',')));
     Modal::Info(this, (m_nMode == 1 ? QStringLiteral("启用") : QStringLiteral("禁用")) + QStringLiteral("完毕！"));
 }

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "AdminStore.h"
 #include "DlgTransXueqi.h"
+#include "ErrorGuard.h"
 #include "Modal.h"
 #include "ThreadRunSQL.h"
 
@@ -27,8 +29,9 @@ QGroupBox* Group(QWidget* parent, QPushButton* button, const QString& text)
 
 }  // namespace
 
-CDlgXueqiDataTransfer::CDlgXueqiDataTransfer(const QDate& firstDay, QWidget* parent)
+CDlgXueqiDataTransfer::CDlgXueqiDataTransfer(CVekSqlOdbc& db, const QDate& firstDay, QWidget* parent)
     : QDialog(parent),
+      m_db(db),
       m_tFirstDay(firstDay),
       m_pTransfer(new QPushButton(QStringLiteral("转换"), this)),
       m_pVacation(new QPushButton(QStringLiteral("假期数据清空和储存"), this)),
@@ -72,8 +75,13 @@ bool CDlgXueqiDataTransfer::RunTransfer(Mode mode)
         if (Modal::AskYesNo(this, Question(mode, label, n)) != QMessageBox::Yes)
             return false;
 
-    // The label is typed by the user: bound, not pasted into the call.
-    if (!RunSqlInBackground(this, QStringLiteral("{call room_data_backup (?,%1)} ").arg(int(mode)), nullptr, {label}))
+    bool committed = false;
+    Guarded(this, [&] {
+        committed = AdminStore::TransferSemester(
+            m_db, label, mode == kRollover ? AdminStore::Transfer::Rollover : AdminStore::Transfer::Vacation,
+            [this](const StoreStatement& statement) { return RunSqlInBackground(this, m_db, statement); });
+    });
+    if (!committed)
         return false;
     Modal::Info(this, mode == kRollover ? QStringLiteral("操作完成!您对下学期的操作应转到本学期")
                                         : QStringLiteral("操作完成!"));

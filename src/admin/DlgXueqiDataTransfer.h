@@ -2,9 +2,10 @@
 // "上下学期数据转换": rolls the timetable over at the end of a semester
 // ("转换") or stores and empties the vacation ("假期数据清空和储存").  Each
 // asks for the semester's label, three confirmations, then runs
-// room_data_backup in the background worker behind the wait dialog.  The
-// command owns the transaction: "关闭" keeps what was done, "取消" and the
-// close box undo it.
+// room_data_backup in the background worker behind the wait dialog, as one
+// unit of work committed before the dialog says "操作完成!": other clerks
+// see the new semesters at once.  "取消" before a transfer starts does
+// nothing; "关闭" and "取消" after it undo nothing.
 //
 // Threading: user-interface thread only (the statement runs on the
 // worker while this thread waits in the wait dialog).
@@ -12,6 +13,7 @@
 #include <QDate>
 #include <QDialog>
 
+class CVekSqlOdbc;
 class QPushButton;
 
 class CDlgXueqiDataTransfer : public QDialog {
@@ -19,11 +21,13 @@ class CDlgXueqiDataTransfer : public QDialog {
 public:
     enum Mode { kRollover = 0, kVacation = 2 };
 
+    // `db`: the session the transfer runs on, held by reference;
     // `firstDay`: first day of the current semester, for the label chooser.
-    explicit CDlgXueqiDataTransfer(const QDate& firstDay, QWidget* parent = nullptr);
+    CDlgXueqiDataTransfer(CVekSqlOdbc& db, const QDate& firstDay, QWidget* parent = nullptr);
 
     // One transfer: the label chooser, three confirmations, the statement
-    // and the completion message.  True when the statement ran.
+    // (committed) and the completion message.  True when the transfer was
+    // committed; a failure has been shown to the user and undone.
     bool RunTransfer(Mode mode);
 
     // The question of confirmation n (1 to 3).
@@ -35,6 +39,7 @@ public:
     QPushButton* CancelButton() const { return m_pCancel; }
 
 private:
+    CVekSqlOdbc& m_db;
     QDate m_tFirstDay;
     QPushButton* m_pTransfer;
     QPushButton* m_pVacation;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "BackupStore.h"
 #include "DatabaseRestore.h"
 #include "ErrorGuard.h"
 #include "GbkText.h"
@@ -118,11 +119,7 @@ bool CPPAConfig::TakeValues()
 
 QString CPPAConfig::WorkingDatabase()
 {
-    m_app.m_db.ExecuteSql(QStringLiteral("select current_database()::varchar(128)"));
-    QString name;
-    if (m_app.m_db.Fetch() == SQL_SUCCESS)
-        m_app.m_db.GetString(1, name);
-    return name.trimmed();
+    return BackupStore::CurrentDatabase(m_app.m_db);
 }
 
 bool CPPAConfig::OnBackup()

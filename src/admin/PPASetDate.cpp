@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "AdminStore.h"
 #include "Modal.h"
 #include "VekSqlOdbc.h"
 
@@ -84,17 +85,10 @@ CPPASetDate::CPPASetDate(CVekSqlOdbc& db, QWidget* parent)
 
 void CPPASetDate::Load()
 {
-    m_db.ExecuteSql(QStringLiteral("select xueqi_weekcount,xueqi_startday from configer order by xueqi"));
-    for (int i = 0; i < 3; ++i) {
-        const short rc = m_db.Fetch();
-        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
-            break;
-        qint32 weeks = 0;
-        VekSystemTime day;
-        m_db.GetLong(1, weeks);
-        m_db.GetDate(2, day);
-        m_nWeeks[i] = m_nWeeksLoaded[i] = weeks;
-        m_tDay[i] = m_tDayLoaded[i] = QDate(day.wYear, day.wMonth, day.wDay);
+    const QVector<AdminStore::SemesterDates> dates = AdminStore::LoadSemesterDates(m_db);
+    for (int i = 0; i < dates.size() && i < 3; ++i) {
+        m_nWeeks[i] = m_nWeeksLoaded[i] = dates[i].weeks;
+        m_tDay[i] = m_tDayLoaded[i] = dates[i].firstDay;
     }
     m_pRadio[0]->setChecked(true);
     ShowIndex(0);
@@ -167,14 +161,13 @@ bool CPPASetDate::IsChanged() const
 
 void CPPASetDate::Save()
 {
+    QVector<AdminStore::SemesterDates> loaded;
+    QVector<AdminStore::SemesterDates> dates;
     for (int i = 0; i < 3; ++i) {
-        if (m_nWeeks[i] != m_nWeeksLoaded[i])
-            m_db.ExecuteSql(QStringLiteral("update configer set xueqi_weekcount = %1 where xueqi=%2 ")
-                                .arg(m_nWeeks[i])
-                                .arg(i));
-        if (m_tDay[i] != m_tDayLoaded[i])
-            m_db.ExecuteSql(QStringLiteral("update configer set xueqi_startday =? where xueqi=%1 ").arg(i), {m_tDay[i]});
+        loaded.append({m_nWeeksLoaded[i], m_tDayLoaded[i]});
+        dates.append({m_nWeeks[i], m_tDay[i]});
     }
+    AdminStore::SaveSemesterDates(m_db, loaded, dates);
     for (int i = 0; i < 3; ++i) {
         m_nWeeksLoaded[i] = m_nWeeks[i];
         m_tDayLoaded[i] = m_tDay[i];

@@ -38,8 +38,8 @@ public:
     bool TakeWeeks();
     // Whether any week count or first day differs from what was loaded.
     bool IsChanged() const;
-    // Updates the changed week counts and first days on the session.
-    // Raises CDBException.
+    // Updates the changed week counts and first days on the session, all
+    // together, committed at once.  Raises CDBException (nothing written).
     void Save();
 
     int Shown() const { return m_nShown; }

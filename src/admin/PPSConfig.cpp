@@ -12,7 +12,6 @@
 #include "PPAConfig.h"
 #include "PPASetDate.h"
 #include "PPAUsers.h"
-#include "SaveTransaction.h"
 #include "TessariumApp.h"
 
 namespace {
@@ -128,12 +127,8 @@ void CPPSConfig::OnRestored()
 
 void CPPSConfig::Apply(CTessariumApp& app)
 {
-    {
-        // The three semesters' dates are saved together or not at all.
-        CSaveTransaction save(app.m_db);
-        m_pDates->Save();
-        save.Commit();
-    }
+    // The dates are committed together before the settings are written.
+    m_pDates->Save();
     app.m_sUserName = m_pConfig->m_sUserName;
     app.m_sSchoolName = m_pConfig->m_sSchoolName;
     app.m_sServerName = m_pConfig->m_sServerName;

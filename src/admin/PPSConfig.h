@@ -26,9 +26,10 @@ public:
     // Loads the pages from `app` and its session.  Raises CDBException.
     explicit CPPSConfig(CTessariumApp& app, QWidget* parent = nullptr);
 
-    // After OK: saves the changed dates on the session, then writes the
-    // five settings and copies them into `app`.  The command commits and
-    // resets the main view.  Raises CDBException (nothing written then).
+    // After OK: saves the changed dates on the session (committed at
+    // once), then writes the five settings and copies them into `app`.
+    // The command then resets the main view.  Raises CDBException (nothing
+    // written then).
     void Apply(CTessariumApp& app);
     // Whether the working database was restored while the sheet was open.
     bool Restored() const { return m_bRestored; }

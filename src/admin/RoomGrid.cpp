@@ -1,5 +1,6 @@
 #include "RoomGrid.h"
 
+#include "AdminStore.h"
 #include "Modal.h"
 #include "VekSqlOdbc.h"
 
@@ -30,15 +31,14 @@ CRoomGrid::CRoomGrid(QWidget* parent) : CAdminGrid(parent)
                     QStringLiteral("0"), QStringLiteral("0")});
     SetCodeCell(kBuilding, kBuildingId);
     SetCodeCell(kUse, kUseCode);
-    m_sQuery = QStringLiteral(
-        "select louname,room,zws,zkrs,use_sm,roomid,room_building,use_xz from view_room_info order by roomname");
+    SetQuery(AdminStore::RoomsQuery());
 }
 
 void CRoomGrid::LoadOptionPools(CVekSqlOdbc& db)
 {
     ClearOptions();
-    LoadOptions(db, kUse, QStringLiteral("select bzsm,bzdm from room_bz where bzdm>-1 and bzdm<1000 order by bzdm "));
-    LoadOptions(db, kBuilding, QStringLiteral("select louname ,building from building  order by 1"));
+    LoadOptions(db, kUse, AdminStore::RoomUseOptions());
+    LoadOptions(db, kBuilding, AdminStore::RoomBuildingOptions());
 }
 
 bool CRoomGrid::ValidateEdit(const QString& text)
@@ -55,10 +55,10 @@ bool CRoomGrid::RowStatement(int row, GridStatement& statement)
 {
     // Seat texts loaded from the database are numbers; typed ones passed
     // ValidateEdit.
-    statement.sql = QStringLiteral("{call room_update(?,?,?,?,?,?)}");
-    statement.params = {GetExtraTextAt(kRoomId, row).toInt(), GetExtraTextAt(kBuildingId, row).toInt(),
-                        GetExtraTextAt(kUseCode, row).toInt(), GetItemTextAt(kRoom, row),
-                        GetItemTextAt(kSeats, row).trimmed().toInt(), GetItemTextAt(kExamSeats, row).trimmed().toInt()};
+    statement = AdminStore::SaveRoom(GetExtraTextAt(kRoomId, row).toInt(), GetExtraTextAt(kBuildingId, row).toInt(),
+                                     GetExtraTextAt(kUseCode, row).toInt(), GetItemTextAt(kRoom, row),
+                                     GetItemTextAt(kSeats, row).trimmed().toInt(),
+                                     GetItemTextAt(kExamSeats, row).trimmed().toInt());
     return true;
 }
 
@@ -83,17 +83,14 @@ CRoomXueqiGrid::CRoomXueqiGrid(QWidget* parent) : CAdminGrid(parent)
 
 void CRoomXueqiGrid::SetSemesterQuery(int xueqi)
 {
-    m_sQuery = QStringLiteral(
-                   "select roomname,zws,zkrs,use_sm,limit_sm,id,croomid,limit_xz  from view_tessarium where "
-                   "room_xueqi=%1 order by 1")
-                   .arg(xueqi);
+    SetQuery(AdminStore::SemesterRoomsQuery(xueqi));
 }
 
 void CRoomXueqiGrid::LoadOptionPools(CVekSqlOdbc& db)
 {
     ClearOptions();
-    LoadOptions(db, kLimit, QStringLiteral("select bzsm,bzdm from room_bz where bzdm>999"));
-    LoadOptions(db, kRoomName, QStringLiteral("select roomname ,roomid from view_room_info  order by 1"));
+    LoadOptions(db, kLimit, AdminStore::RestrictionOptions());
+    LoadOptions(db, kRoomName, AdminStore::RoomNameOptions());
 }
 
 bool CRoomXueqiGrid::CanEdit(const QString&)
@@ -128,8 +125,8 @@ bool CRoomXueqiGrid::IsSavedState(int state) const
 
 bool CRoomXueqiGrid::RowStatement(int row, GridStatement& statement)
 {
-    statement.sql = QStringLiteral("{call roomxueqi_update(?,?,?,?,?)}");
-    statement.params = {GetRowStateAt(row), GetExtraTextAt(kId, row).toInt(), GetExtraTextAt(kRoomId, row).toInt(),
-                        GetExtraTextAt(kLimitCode, row).toInt(), m_nRoomXueqi};
+    statement = AdminStore::SaveSemesterRoom(GetRowStateAt(row), GetExtraTextAt(kId, row).toInt(),
+                                             GetExtraTextAt(kRoomId, row).toInt(),
+                                             GetExtraTextAt(kLimitCode, row).toInt(), m_nRoomXueqi);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "CalendarStore.h"
 #include "Modal.h"
 #include "UsageText.h"
 #include "VekSqlOdbc.h"
@@ -71,11 +72,7 @@ void CConditionBar::FillBar(CVekSqlOdbc& db, int xueqi)
     m_cboMax->clear();
     m_cboMin->clear();
 
-    db.ExecuteSql(QStringLiteral("select distinct zws from view_tessarium where room_xueqi=%1 order by zws ")
-                      .arg(xueqi));
-    for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
-        qint32 seats = 0;
-        db.GetLong(1, seats);
+    for (int seats : CalendarStore::SeatCounts(db, xueqi)) {
         const QString text = QString::number(seats);
         m_cboMax->addItem(text);
         m_cboMin->addItem(text);
@@ -87,14 +84,8 @@ void CConditionBar::FillBar(CVekSqlOdbc& db, int xueqi)
     m_cboMin->setEditText(QString());
 
     m_cboUseType->addItem(QStringLiteral("全部"), -2);
-    db.ExecuteSql(QStringLiteral("select bzsm,bzdm from room_bz where bzdm<1000 order by bzdm"));
-    for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
-        QString name;
-        qint32 code = 0;
-        db.GetString(1, name);
-        db.GetLong(2, code);
-        m_cboUseType->addItem(name.isEmpty() ? QStringLiteral("普通") : name, code);
-    }
+    for (const CalendarStore::UseType& type : CalendarStore::UseTypes(db))
+        m_cboUseType->addItem(type.name.isEmpty() ? QStringLiteral("普通") : type.name, type.code);
     m_cboUseType->setCurrentIndex(0);
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BackupStore.h"
 #include "ConnectString.h"
 #include "VekSqlOdbc.h"
 
@@ -26,9 +27,7 @@ CDatabaseRestore::CDatabaseRestore(const QString& serverName, const QString& use
 
 QString CDatabaseRestore::QuoteIdentifier(const QString& name)
 {
-    QString inner = name;
-    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
+    return BackupStore::QuoteIdentifier(name);
 }
 
 // A value of a libpq connection string in single quotes: a database name
@@ -68,15 +67,13 @@ void CDatabaseRestore::ConnectMaintenance(CVekSqlOdbc& admin) const
 
 bool CDatabaseRestore::Exists(CVekSqlOdbc& admin, const QString& database)
 {
-    admin.ExecuteSql(QStringLiteral("select '' from pg_database where datname=?"), {database});
-    const short rc = admin.Fetch();
-    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+    return BackupStore::DatabaseExists(admin, database);
 }
 
 void CDatabaseRestore::DropAndRethrow(CVekSqlOdbc& admin, const QString& database, const CDBException& error)
 {
     try {
-        admin.ExecuteSql(QStringLiteral("drop database if exists %1 with (force)").arg(QuoteIdentifier(database)));
+        BackupStore::DropDatabase(admin, database, true);
     } catch (const CDBException& dropError) {
         // The user learns both: why the work failed and that a leftover
         // database remains.
@@ -92,7 +89,7 @@ void CDatabaseRestore::CreateRoles(CVekSqlOdbc& admin) const
     QFile roles(QStringLiteral(":/sql/roles.sql"));
     if (!roles.open(QIODevice::ReadOnly))
         throw CDBException(-1, QStringLiteral("roles.sql: ") + roles.errorString());
-    admin.ExecuteSql(QString::fromUtf8(roles.readAll()));
+    BackupStore::RunScript(admin, QString::fromUtf8(roles.readAll()));
 }
 
 QByteArray CDatabaseRestore::RunTool(const QString& tool, const QStringList& arguments, bool output) const
@@ -133,7 +130,7 @@ QString CDatabaseRestore::RestoreIntoTemporary(CVekSqlOdbc& admin, const QString
                                   .arg(QCoreApplication::applicationPid())
                                   .arg(QDateTime::currentMSecsSinceEpoch())
                                   .arg(counter.fetchAndAddRelaxed(1));
-    admin.ExecuteSql(QStringLiteral("create database %1 template template0 encoding 'UTF8'").arg(temporary));
+    BackupStore::CreateDatabase(admin, temporary);
     try {
         RunTool(QStringLiteral("pg_restore"),
                 // Owners are kept: the user-management functions must run as
@@ -155,8 +152,7 @@ void CDatabaseRestore::Create(const QString& file, const QString& database) cons
         CreateRoles(admin);
         const QString temporary = RestoreIntoTemporary(admin, file);
         try {
-            admin.ExecuteSql(QStringLiteral("alter database %1 rename to %2")
-                                 .arg(QuoteIdentifier(temporary), QuoteIdentifier(database)));
+            BackupStore::RenameDatabase(admin, temporary, database);
         } catch (const CDBException& e) {
             DropAndRethrow(admin, temporary, e);
         }
@@ -178,13 +174,7 @@ void CDatabaseRestore::RefuseWhileInUse(int sessions, const QString& database)
 
 int CDatabaseRestore::OtherSessions(CVekSqlOdbc& session)
 {
-    session.ExecuteSql(QStringLiteral("select count(*)::integer from pg_stat_activity "
-                                      "where datname = current_database() and pid <> pg_backend_pid()"));
-    qint32 count = 0;
-    const short rc = session.Fetch();
-    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
-        session.GetLong(1, count);
-    return count;
+    return BackupStore::OtherSessions(session);
 }
 
 void CDatabaseRestore::CheckArchive(const QString& file, const QString& requiredTable) const
@@ -212,10 +202,10 @@ void CDatabaseRestore::ReplaceConnected(CVekSqlOdbc& session, const QString& con
     // still works as before.
     CheckArchive(file, requiredTable);
     RefuseWhileInUse(OtherSessions(session), database);
-    // The restore replaces everything; an open transaction would only keep
-    // the driver from closing the connection.
-    if (!session.IsAutoCommit())
-        session.RollbackTrans();
+    // The restore replaces everything under the session.  It runs from a
+    // screen whose every save was committed when it succeeded, so no unit
+    // of work is open here and the session is in auto-commit: nothing of
+    // its own is lost when it disconnects.
     session.Disconnect();
     try {
         Replace(file, database);
@@ -233,13 +223,7 @@ void CDatabaseRestore::Replace(const QString& file, const QString& database) con
     try {
         CheckArchive(file);
         if (Exists(admin, database)) {
-            admin.ExecuteSql(QStringLiteral("select count(*)::integer from pg_stat_activity where datname = ?"),
-                             {database});
-            qint32 sessions = 0;
-            const short rc = admin.Fetch();
-            if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
-                admin.GetLong(1, sessions);
-            RefuseWhileInUse(sessions, database);
+            RefuseWhileInUse(BackupStore::SessionsOn(admin, database), database);
         }
         CreateRoles(admin);
         const QString temporary = RestoreIntoTemporary(admin, file);
@@ -247,21 +231,18 @@ void CDatabaseRestore::Replace(const QString& file, const QString& database) con
         const bool hadOld = Exists(admin, database);
         try {
             if (hadOld)
-                admin.ExecuteSql(QStringLiteral("alter database %1 rename to %2")
-                                     .arg(QuoteIdentifier(database), QuoteIdentifier(old)));
+                BackupStore::RenameDatabase(admin, database, old);
         } catch (const CDBException& e) {
             DropAndRethrow(admin, temporary, e);
         }
         try {
-            admin.ExecuteSql(QStringLiteral("alter database %1 rename to %2")
-                                 .arg(QuoteIdentifier(temporary), QuoteIdentifier(database)));
+            BackupStore::RenameDatabase(admin, temporary, database);
         } catch (const CDBException& e) {
             // Put the old database back before giving up.
             CDBException error = e;
             if (hadOld) {
                 try {
-                    admin.ExecuteSql(QStringLiteral("alter database %1 rename to %2")
-                                         .arg(QuoteIdentifier(old), QuoteIdentifier(database)));
+                    BackupStore::RenameDatabase(admin, old, database);
                 } catch (const CDBException& back) {
                     error.m_strError += QLatin1Char('\n') + back.m_strError;
                 }
@@ -269,7 +250,7 @@ void CDatabaseRestore::Replace(const QString& file, const QString& database) con
             DropAndRethrow(admin, temporary, error);
         }
         if (hadOld)
-            admin.ExecuteSql(QStringLiteral("drop database %1 with (force)").arg(QuoteIdentifier(old)));
+            BackupStore::DropDatabase(admin, old);
     } catch (...) {
         admin.Disconnect();
         throw;

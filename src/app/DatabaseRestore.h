@@ -44,7 +44,8 @@ public:
     void CheckArchive(const QString& file, const QString& requiredTable = {}) const;
     // Replaces the database that `session` is connected to with the archive
     // `file` and connects `session` again with `connectString`, to the
-    // restored database.  Refuses, with the session untouched, when the
+    // restored database.  No unit of work may be open on `session` (it is
+    // in auto-commit).  Refuses, with the session untouched, when the
     // file is no archive or when other sessions use the database.  When
     // the restore itself fails, the database stays as it was and the
     // session is connected to it again before the error is raised.

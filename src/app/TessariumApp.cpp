@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QSettings>
 
+#include "BackupStore.h"
 #include "ConnectString.h"
 #include "DatabaseRestore.h"
 #include "DlgSetServeName.h"
@@ -183,14 +184,8 @@ bool CTessariumApp::Login()
                                                             QString::fromLatin1(ConnectString::kMaintenanceDatabase));
                 m_db.Connect(master);
                 m_sMasterConnect = master;
-                m_db.ExecuteSql(QStringLiteral("select '' from pg_database where "
-                                               "has_database_privilege(datname,'CONNECT') and datname=?"),
-                                {m_sDatabaseName});
-                const short rc = m_db.Fetch();
-                if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
-                    QString unused;
-                    m_db.GetString(1, unused);
-                } else if (Modal::AskYesNo(nullptr, QString::fromUtf8(kAskCreate)) == QMessageBox::Yes) {
+                if (!BackupStore::CanConnectTo(m_db, m_sDatabaseName) &&
+                    Modal::AskYesNo(nullptr, QString::fromUtf8(kAskCreate)) == QMessageBox::Yes) {
                     const QString file = FindBackupFile();
                     if (file.isEmpty()) {
                         m_db.Disconnect();

@@ -6,22 +6,25 @@
 #include "Modal.h"
 #include "TessariumApp.h"
 
-unsigned ThreadRunSQL()
+namespace {
+
+// The worker's body on session `db`.
+void RunOn(CVekSqlOdbc& db)
 {
     CTessariumApp& app = App();
     app.m_bThreadDone = false;
     try {
-        app.m_db.ExecuteSql(app.m_sThreadSQL, app.m_threadParams);
+        db.ExecuteSql(app.m_sThreadSQL, app.m_threadParams);
     } catch (const CDBException& e) {
         app.m_sThreadError = e.m_strError.isEmpty() ? QString::fromUtf8(kOdbcFallbackError) : e.m_strError;
     } catch (const std::exception& e) {
         app.m_sThreadError = QString::fromLocal8Bit(e.what());
     }
     app.m_bThreadDone = true;
-    return 1;
 }
 
-bool RunSqlInBackground(QWidget* parent, const QString& sql, QString* resultText, const QVariantList& params)
+bool RunInBackground(QWidget* parent, CVekSqlOdbc& db, const QString& sql, const QVariantList& params,
+                     QString* resultText)
 {
     CTessariumApp& app = App();
     app.m_sThreadSQL = sql;
@@ -30,7 +33,7 @@ bool RunSqlInBackground(QWidget* parent, const QString& sql, QString* resultText
     // Cleared here as well as in the worker, so a flag left set by the
     // previous run cannot close the dialog before this worker has started.
     app.m_bThreadDone = false;
-    std::thread worker(ThreadRunSQL);
+    std::thread worker([&db] { RunOn(db); });
     CDlgWait wait(parent);
     // A real modal loop (not the scripted seam): the dialog itself decides
     // when it ends, by watching the worker's flag.
@@ -43,4 +46,22 @@ bool RunSqlInBackground(QWidget* parent, const QString& sql, QString* resultText
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+unsigned ThreadRunSQL()
+{
+    RunOn(App().m_db);
+    return 1;
+}
+
+bool RunSqlInBackground(QWidget* parent, const QString& sql, QString* resultText, const QVariantList& params)
+{
+    return RunInBackground(parent, App().m_db, sql, params, resultText);
+}
+
+bool RunSqlInBackground(QWidget* parent, CVekSqlOdbc& db, const StoreStatement& statement, QString* resultText)
+{
+    return RunInBackground(parent, db, statement.sql, statement.params, resultText);
 }

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QVariant>
 
+#include "Statement.h"
+
+class CVekSqlOdbc;
 class QWidget;
 
 // The worker: runs App().m_sThreadSQL with the values App().m_threadParams
@@ -25,3 +28,7 @@ unsigned ThreadRunSQL();
 // session until this returns; afterwards it may read the statement's rows.
 bool RunSqlInBackground(QWidget* parent, const QString& sql, QString* resultText = nullptr,
                         const QVariantList& params = {});
+// The same for a statement made by the store, run on session `db`, which
+// the worker alone uses until this returns.
+bool RunSqlInBackground(QWidget* parent, CVekSqlOdbc& db, const StoreStatement& statement,
+                        QString* resultText = nullptr);

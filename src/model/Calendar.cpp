@@ -2,12 +2,7 @@
 
 #include <algorithm>
 
-#include "VekSqlOdbc.h"
-
 namespace {
-
-// Fetch codes that deliver a row (SQL_SUCCESS, SQL_SUCCESS_WITH_INFO).
-bool FetchedRow(short code) { return code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO; }
 
 // Positions of `indexes` that lie in the period list, ascending, once each.
 QVector<int> PeriodPositions(const CSemesterState& state, const QVector<int>& indexes)
@@ -23,51 +18,6 @@ QVector<int> PeriodPositions(const CSemesterState& state, const QVector<int>& in
 }
 
 }  // namespace
-
-bool LoadPeriods(CVekSqlOdbc& db, CSemesterState& state, QVector<int>* columnWidths)
-{
-    db.ExecuteSql(QStringLiteral("select jieci,jieciid,colwid from room_jieci order by showorder "));
-    if (columnWidths)
-        columnWidths->clear();
-    int rows = 0;
-    int loaded = 0;
-    while (FetchedRow(db.Fetch())) {
-        ++rows;
-        if (loaded >= kMaxJieci)
-            continue;  // keep fetching only to learn that there were more
-        QString name;
-        qint32 id = 0;
-        qint32 width = 0;
-        db.GetString(1, name);
-        db.GetLong(2, id);
-        db.GetLong(3, width);
-        state.m_sJieciName[loaded] = name;
-        state.m_nJieciId[loaded] = id;
-        if (columnWidths)
-            columnWidths->append(width);
-        ++loaded;
-    }
-    state.m_nJieciCount = loaded;
-    return rows <= kMaxJieci;
-}
-
-void LoadSemester(CVekSqlOdbc& db, CSemesterState& state)
-{
-    db.ExecuteSql(QString::asprintf("select xueqi_weekcount,xueqi_startday from configer where xueqi=%d",
-                                    state.m_nXueqi));
-    while (FetchedRow(db.Fetch())) {
-        qint32 weekCount = 0;
-        VekSystemTime day;
-        db.GetLong(1, weekCount);
-        db.GetDate(2, day);
-        state.m_nWeekCount = weekCount;
-        const QDate date(day.wYear, day.wMonth, day.wDay);
-        // A missing date (NULL reads as a zero date) keeps the day loaded
-        // before rather than making every computed day invalid.
-        if (date.isValid())
-            state.m_tStartDay = QDateTime(date, QTime(9, 10, 10), Qt::LocalTime);
-    }
-}
 
 QDateTime DayDate(const QDateTime& startDay, int week, int weekday)
 {

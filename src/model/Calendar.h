@@ -1,7 +1,6 @@
 #pragma once
-// The semester calendar: loading the period list and the semester dates,
-// and the numbers and texts under which days and periods are shown and
-// sent to the database.
+// The semester calendar: the numbers and texts under which days and periods
+// are shown and sent to the database.
 //
 // A day of the semester is (week, weekday): week 1 to the week count,
 // weekday 1 ("星期一") to 7 ("星期日").  The first day of the semester is
@@ -15,17 +14,12 @@
 
 class CVekSqlOdbc;
 
-// Loads the period list in display order into `state` (names, ids and
-// count, at most kMaxJieci periods).  When `columnWidths` is given it
-// receives the column width weight of each loaded period.  Returns false
-// when the table held more than kMaxJieci periods: the first kMaxJieci are
-// loaded and the rest ignored; the caller tells the user once.  Raises
-// CDBException.
+// The loads of the period list and the semester dates are the storage
+// layer's (CalendarStore::LoadPeriods, CalendarStore::LoadSemester).  These
+// two declarations keep the old names for callers not yet moved to
+// CalendarStore; they are defined beside it, in the storage layer, and
+// forward to it.
 bool LoadPeriods(CVekSqlOdbc& db, CSemesterState& state, QVector<int>* columnWidths = nullptr);
-
-// Loads the week count and the first day of the semester `state.m_nXueqi`.
-// With no row for that semester both keep their values.  Raises
-// CDBException.
 void LoadSemester(CVekSqlOdbc& db, CSemesterState& state);
 
 // The date of (week, weekday): `startDay` plus (week - 1) * 7 + weekday - 1

@@ -11,6 +11,7 @@
 #include <QSlider>
 
 #include "AdminFixture.h"
+#include "CalendarStore.h"
 #include "ConditionBar.h"
 #include "DLGChooseJieci.h"
 #include "DlgBuilding.h"
@@ -69,7 +70,7 @@ TEST_F(AdminTest, NewUserSetsUpTheOfficeFromTheProgram)
         EXPECT_EQ(script.Messages(), QStringList());
     }
     EXPECT_EQ(Rows(QStringLiteral("select jieci from room_jieci where jieciid = 1")), QStringList{"早一节"});
-    LoadPeriods(Db(), m_app);  // as the next start of the program does
+    CalendarStore::LoadPeriods(Db(), m_app);  // as the next start of the program does
 
     // 3. Two rooms, typed into the trailing new rows.
     CRoomGrid* rooms = main.RoomGrid();

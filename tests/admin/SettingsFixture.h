@@ -71,5 +71,18 @@ public:
         return value;
     }
 
+    // Whether `login` can open a session of its own with `password`.
+    bool CanConnect(const QString& login, const QString& password)
+    {
+        try {
+            CVekSqlOdbc db;
+            db.Connect(TestServer::ConnectString(m_database.Name(), login, password));
+            db.Disconnect();
+            return true;
+        } catch (const CDBException&) {
+            return false;
+        }
+    }
+
     QTemporaryDir m_settingsDir;
 };

@@ -55,7 +55,7 @@ bool Take(CTessariumApp& app, const QString& folder)
     Screenshot::Settle();
     ok = Screenshot::Save(&password, folder, QStringLiteral("settings_password_dialog")) && ok;
 
-    CDlgXueqiDataTransfer transfer(app.m_tStartDay.date());
+    CDlgXueqiDataTransfer transfer(app.m_db, app.m_tStartDay.date());
     transfer.show();
     Screenshot::Settle();
     ok = Screenshot::Save(&transfer, folder, QStringLiteral("transfer_dialog")) && ok;

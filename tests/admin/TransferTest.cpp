@@ -1,6 +1,8 @@
-// "数据转换" against the test server, through the main view's command and
-// its transaction: three confirmations, the statement in the background
-// worker, "关闭" keeps the transfer and "取消" undoes it.
+// "数据转换" against the test server, through the main view's command:
+// three confirmations, then the statement in the background worker as one
+// unit of work that is committed before the dialog says "操作完成!" (a
+// second session sees it while the dialog is still open); "关闭" and
+// "取消" afterwards undo nothing.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,54 +11,64 @@
 #include "DlgXueqiDataTransfer.h"
 #include "SettingsFixture.h"
 
-namespace {
-
-const QString kLabel = QStringLiteral("2026-2027.1");
-
-}  // namespace
-
-TEST_F(SettingsTest, TransferConfirmationsAndTransaction)
+TEST_F(SettingsTest, TransferConfirmationsAndCommit)
 {
     enum Close { kClose, kCancel };
     const struct {
         const char* name;
+        const char* semester;  // of the label 2026-2027…
         CDlgXueqiDataTransfer::Mode mode;
         std::vector<int> answers;  // to the confirmations
         Close close;
         bool stored;
     } cases[] = {
-        {"no at the second confirmation", CDlgXueqiDataTransfer::kRollover, {QMessageBox::Yes, QMessageBox::No}, kClose,
-         false},
-        {"rollover, then 取消", CDlgXueqiDataTransfer::kRollover,
-         {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes}, kCancel, false},
-        {"vacation, then 取消", CDlgXueqiDataTransfer::kVacation,
-         {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes}, kCancel, false},
-        {"rollover, then 关闭", CDlgXueqiDataTransfer::kRollover,
+        {"no at the second confirmation", ".1", CDlgXueqiDataTransfer::kRollover, {QMessageBox::Yes, QMessageBox::No},
+         kCancel, false},
+        {"vacation, then 取消", ".2", CDlgXueqiDataTransfer::kVacation,
+         {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes}, kCancel, true},
+        {"rollover, then 关闭", ".3", CDlgXueqiDataTransfer::kRollover,
          {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes}, kClose, true},
+        {"rollover, then 取消", ".4", CDlgXueqiDataTransfer::kRollover,
+         {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes}, kCancel, true},
     };
     CTessariumView& view = MakeView();
     const int rooms0 = Count(QStringLiteral("select count(*)::integer from room_xueqi where room_xueqi = 0"));
     ASSERT_GT(rooms0, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString label = QStringLiteral("2026-2027") + QString::fromUtf8(c.semester);
+        // The label's stored periods and semester 0's rooms, as a second
+        // session sees them.
+        const auto stored = [&] {
+            return Count(QStringLiteral("select count(*)::integer from room_jieci_backup where jb_xueqi = ?"),
+                         {label}) > 0;
+        };
+        const auto rooms = [&] {
+            return Count(QStringLiteral("select count(*)::integer from room_xueqi where room_xueqi = 0"));
+        };
+        const int roomsBefore = rooms();
         std::deque<int> answers(c.answers.begin(), c.answers.end());
         QStringList questions;
         QStringList infos;
+        bool storedAtInfo = false;
         bool ran = false;
         Modal::Script script([&](const Modal::Event& e, QString&) {
             if (auto* chooser = dynamic_cast<CDlgTransXueqi*>(e.dialog)) {
                 chooser->YearBox()->setCurrentText(QStringLiteral("2026-2027"));
-                chooser->SemesterBox()->setCurrentText(QStringLiteral(".1"));
+                chooser->SemesterBox()->setCurrentText(QString::fromUtf8(c.semester));
                 chooser->OnOK();
                 return chooser->result();
             }
             if (auto* dlg = dynamic_cast<CDlgXueqiDataTransfer*>(e.dialog)) {
                 ran = dlg->RunTransfer(c.mode);
+                // Still open: the transfer is there for everyone already.
+                EXPECT_EQ(stored(), c.stored);
                 (c.close == kClose ? dlg->CloseButton() : dlg->CancelButton())->click();
                 return dlg->result();
             }
             if (e.buttons == Modal::Buttons::Ok) {
                 infos << e.text;
+                storedAtInfo = stored();
                 return int(QMessageBox::Ok);
             }
             questions << e.text;
@@ -69,21 +81,50 @@ TEST_F(SettingsTest, TransferConfirmationsAndTransaction)
         view.OnCommand(Cmd::DataTransfer);
         ASSERT_EQ(questions.size(), int(c.answers.size()));
         for (int n = 1; n <= questions.size(); ++n)
-            EXPECT_EQ(questions[n - 1], CDlgXueqiDataTransfer::Question(c.mode, kLabel, n));
-        EXPECT_EQ(ran, c.answers.size() == 3);
-        if (ran)
+            EXPECT_EQ(questions[n - 1], CDlgXueqiDataTransfer::Question(c.mode, label, n));
+        EXPECT_EQ(ran, c.stored);
+        if (ran) {
             EXPECT_EQ(infos, QStringList{c.mode == CDlgXueqiDataTransfer::kRollover
                                              ? QStringLiteral("操作完成!您对下学期的操作应转到本学期")
                                              : QStringLiteral("操作完成!")});
-        else
+            EXPECT_TRUE(storedAtInfo);
+        } else {
             EXPECT_TRUE(infos.isEmpty());
-        EXPECT_EQ(Count(QStringLiteral("select count(*)::integer from room_backup where xueqi = ?"), {kLabel}) > 0,
-                  c.stored);
-        // The rollover moves semester 1 (empty here) into semester 0.
-        EXPECT_EQ(Count(QStringLiteral("select count(*)::integer from room_xueqi where room_xueqi = 0")),
-                  c.stored ? 0 : rooms0);
+        }
+        // Whatever closed the dialog, the transfer stays.
+        EXPECT_EQ(stored(), c.stored);
+        // A rollover moves semester 1 (empty here) into semester 0.
+        const bool rolled = c.stored && c.mode == CDlgXueqiDataTransfer::kRollover;
+        EXPECT_EQ(rooms(), rolled ? 0 : roomsBefore);
+        EXPECT_TRUE(m_app.m_db.IsAutoCommit());
     }
     EXPECT_TRUE(m_app.m_db.IsConnected());
+}
+
+// A failing transfer (a label used before) shows the server's message, says
+// nothing of completion and leaves nothing behind.
+TEST_F(SettingsTest, FailedTransferIsUndone)
+{
+    m_database.Db().ExecuteSql(
+        QStringLiteral("insert into room_backup (xueqi, id, croomid, building, louname, room, roomname, zws, zkrs, "
+                       "use_sm, limit_sm) values ('2026-2027.1', 1, 1, 1, 'x', 'x', 'x', 0, 0, '', '')"));
+    CDlgXueqiDataTransfer dlg(m_app.m_db, m_app.m_tStartDay.date());
+    QStringList messages;
+    Modal::Script script([&](const Modal::Event& e, QString&) {
+        if (auto* chooser = dynamic_cast<CDlgTransXueqi*>(e.dialog)) {
+            chooser->SemesterBox()->setCurrentText(QStringLiteral(".1"));
+            chooser->OnOK();
+            return chooser->result();
+        }
+        if (e.buttons == Modal::Buttons::Ok)
+            messages << e.text;
+        return int(e.buttons == Modal::Buttons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
+    });
+    EXPECT_FALSE(dlg.RunTransfer(CDlgXueqiDataTransfer::kVacation));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("已经有名为"))) << messages[0].toStdString();
+    EXPECT_EQ(Count(QStringLiteral("select count(*)::integer from room_jieci_backup")), 0);
+    EXPECT_TRUE(m_app.m_db.IsAutoCommit());
 }
 
 TEST(TransferLabelTest, SchoolYearsAroundTheSemesterAndTheLabel)

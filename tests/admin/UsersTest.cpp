@@ -112,17 +112,6 @@ public:
         m_logins << UniqueLogin(stem);
         return m_logins.back();
     }
-    bool CanConnect(const QString& login, const QString& password)
-    {
-        try {
-            CVekSqlOdbc db;
-            db.Connect(TestServer::ConnectString(m_database.Name(), login, password));
-            db.Disconnect();
-            return true;
-        } catch (const CDBException&) {
-            return false;
-        }
-    }
     QStringList m_logins;
 };
 

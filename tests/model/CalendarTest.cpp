@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "Calendar.h"
+#include "CalendarStore.h"
 #include "TestServer.h"
 
 namespace {
@@ -173,7 +174,7 @@ TEST_F(LoadTest, PeriodsInDisplayOrderWithTheirWidths)
     db.ExecuteSql("update room_jieci set colwid = 2 where jieciid = 11");
     state.m_nJieciCount = 77;  // whatever was there before
     QVector<int> widths;
-    EXPECT_TRUE(LoadPeriods(db, state, &widths));
+    EXPECT_TRUE(CalendarStore::LoadPeriods(db, state, &widths));
     ASSERT_EQ(state.m_nJieciCount, 12);
     ASSERT_EQ(widths.size(), 12);
     EXPECT_EQ(state.m_sJieciName[0], U("早读"));
@@ -192,13 +193,13 @@ TEST_F(LoadTest, AtMostOneHundredPeriods)
     // The template has 11 periods; 89 more make exactly 100.
     db.ExecuteSql("insert into room_jieci (jieciid, jieci, showorder) "
                   "select 100 + g, 'P' || g, 100 + g from generate_series(1, 89) g");
-    EXPECT_TRUE(LoadPeriods(db, state));
+    EXPECT_TRUE(CalendarStore::LoadPeriods(db, state));
     EXPECT_EQ(state.m_nJieciCount, 100);
     EXPECT_EQ(state.m_nJieciId[99], 189);
 
     db.ExecuteSql("insert into room_jieci (jieciid, jieci, showorder) values (500, 'extra', 50)");
     QVector<int> widths;
-    EXPECT_FALSE(LoadPeriods(db, state, &widths));
+    EXPECT_FALSE(CalendarStore::LoadPeriods(db, state, &widths));
     EXPECT_EQ(state.m_nJieciCount, 100);
     EXPECT_EQ(widths.size(), 100);
     EXPECT_EQ(state.m_nJieciId[11], 500);   // showorder 50 comes after the 11 base periods
@@ -209,7 +210,7 @@ TEST_F(LoadTest, DatabaseErrorsReachTheCaller)
 {
     db.ExecuteSql("drop table room_jieci cascade");
     try {
-        LoadPeriods(db, state);
+        CalendarStore::LoadPeriods(db, state);
         FAIL() << "no exception";
     } catch (const CDBException& e) {
         EXPECT_TRUE(e.m_strError.contains("room_jieci")) << e.what();
@@ -219,21 +220,21 @@ TEST_F(LoadTest, DatabaseErrorsReachTheCaller)
 TEST_F(LoadTest, SemesterDatesAndMissingRows)
 {
     state.m_nXueqi = 1;
-    LoadSemester(db, state);
+    CalendarStore::LoadSemester(db, state);
     EXPECT_EQ(state.m_nWeekCount, 18);
     EXPECT_EQ(state.m_tStartDay, At0910(2027, 3, 1));
     EXPECT_EQ(state.m_tStartDay.timeSpec(), Qt::LocalTime);
 
     db.ExecuteSql("update configer set xueqi_weekcount = 9, xueqi_startday = '2027-07-05' where xueqi = 2");
     state.m_nXueqi = 2;
-    LoadSemester(db, state);
+    CalendarStore::LoadSemester(db, state);
     EXPECT_EQ(state.m_nWeekCount, 9);
     EXPECT_EQ(state.m_tStartDay, At0910(2027, 7, 5));
 
     // No row for the semester: the values loaded before stay.
     db.ExecuteSql("delete from configer where xueqi = 0");
     state.m_nXueqi = 0;
-    LoadSemester(db, state);
+    CalendarStore::LoadSemester(db, state);
     EXPECT_EQ(state.m_nWeekCount, 9);
     EXPECT_EQ(state.m_tStartDay, At0910(2027, 7, 5));
 }
