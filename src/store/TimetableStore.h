@@ -76,7 +76,8 @@ QVector<Choice> UseTypes(CVekSqlOdbc& db);
 
 // The rooms free in every target day of a week search: weekday, weeks,
 // period ids, parity, use type (-2 all), semester, period count.  Its rows
-// are room name, head count, per-semester id, building and room number.
+// are room name, head count, per-semester id, building, room number and
+// room id.
 StoreStatement SearchByWeek(int weekday, int startWeek, int endWeek, const QString& periods, int parity, int useType,
                             int xueqi, int periodCount);
 
