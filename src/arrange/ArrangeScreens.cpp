@@ -6,8 +6,8 @@
 
 void RegisterArrangeScreens()
 {
-    // The main view commits the session's open transaction when the sheet
-    // ends with OK and rolls it back otherwise.
+    // The router runs the sheet as one unit of work: its result decides,
+    // Accepted keeps what the pages wrote, anything else undoes it.
     ScreenRouter::Register(Cmd::Advanced, [](const ScreenRequest& request) {
         CPPSHiOperator sheet(request.parent);
         sheet.OnInitDialog();

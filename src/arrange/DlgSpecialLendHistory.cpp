@@ -12,37 +12,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-// The history's dates as the condition compares them: "yyyy.mm.dd" texts.
-const QString kDayText = QStringLiteral("to_char(lend_date,'YYYY.MM.DD')");
-
-QString DayText(const QDate& day) { return day.toString(QStringLiteral("yyyy.MM.dd")); }
-
-}  // namespace
-
-HistoryCondition HistoryCondition::OfDay(const QDate& day)
-{
-    return {QStringLiteral(" where ") + kDayText + QStringLiteral("=?"), {DayText(day)}};
-}
-
-HistoryCondition HistoryCondition::Filter(bool allDates, const QDate& start, const QDate& end, const QString& text)
-{
-    HistoryCondition c{QStringLiteral(" where 1=1 "), {}};
-    if (!allDates) {
-        c.where += QStringLiteral(" and ") + kDayText + QStringLiteral(">=? and ") + kDayText + QStringLiteral("<=? ");
-        c.params << DayText(start) << DayText(end);
-    }
-    if (!text.isEmpty()) {
-        // Any case, as the office has always searched.
-        c.where += QStringLiteral(" and ( room ilike ? or lender ilike ? or use_date ilike ? or douser ilike ? or "
-                                  "jieci ilike ?)");
-        const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-        for (int i = 0; i < 5; ++i)
-            c.params << pattern;
-    }
-    return c;
-}
+#include "TimetableStore.h"
 
 CDlgSpecialLendHistory::CDlgSpecialLendHistory(QWidget* parent) : QDialog(parent)
 {
@@ -97,6 +67,6 @@ void CDlgSpecialLendHistory::OnAll()
 
 void CDlgSpecialLendHistory::OnOK()
 {
-    m_condition = HistoryCondition::Filter(m_all->isChecked(), m_start->date(), m_end->date(), m_contains->text());
+    m_query = TimetableStore::HistoryFiltered(m_all->isChecked(), m_start->date(), m_end->date(), m_contains->text());
     accept();
 }

@@ -6,24 +6,12 @@
 
 #include <QDate>
 #include <QDialog>
-#include <QVariantList>
+
+#include "Statement.h"
 
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
-
-// A condition on the history table: the text that follows the table's name
-// in the select (with '?' placeholders) and the values bound to them.
-struct HistoryCondition {
-    QString where;
-    QVariantList params;
-
-    // Entries of one day (lend_date on `day`).
-    static HistoryCondition OfDay(const QDate& day);
-    // Entries from `start` to `end` (when not `allDates`) that contain
-    // `text` (when not empty).
-    static HistoryCondition Filter(bool allDates, const QDate& start, const QDate& end, const QString& text);
-};
 
 class CDlgSpecialLendHistory : public QDialog {
     Q_OBJECT
@@ -35,8 +23,8 @@ public:
     QCheckBox* AllBox() const { return m_all; }
     QLineEdit* ContainsEdit() const { return m_contains; }
 
-    // The condition built by OK.
-    const HistoryCondition& Condition() const { return m_condition; }
+    // The history query built by OK.
+    const StoreStatement& Query() const { return m_query; }
 
     // "全部显示" clicked: the dates are editable only without it.
     void OnAll();
@@ -48,5 +36,5 @@ private:
     QDateEdit* m_end;
     QCheckBox* m_all;
     QLineEdit* m_contains;
-    HistoryCondition m_condition;
+    StoreStatement m_query;
 };

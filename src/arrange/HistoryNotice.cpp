@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "VekSqlOdbc.h"
+#include "TimetableStore.h"
 
 HistoryNoticeEntry::Kind HistoryNoticeEntry::NoticeKind() const
 {
@@ -29,12 +29,7 @@ void HistoryNoticeEntry::Prepare(CVekSqlOdbc& db)
     printedRoom = room;
     // A room text that names no known room (typed over in the history)
     // leaves the greeting without a building.
-    prefix.clear();
-    const QString firstRoom = room.section(QLatin1Char(','), 0, 0);
-    db.ExecuteSql(QStringLiteral("select louname from view_tessarium where roomname=?"), {firstRoom});
-    const short rc = db.Fetch();
-    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
-        db.GetString(1, prefix);  // without the blanks that pad the name
+    prefix = TimetableStore::BuildingOf(db, room.section(QLatin1Char(','), 0, 0));
 }
 
 CHistoryNotice::CHistoryNotice(const QVector<HistoryNoticeEntry>& entries, const QString& schoolName,

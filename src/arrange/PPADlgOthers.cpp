@@ -17,20 +17,15 @@
 #include "DlgHelp.h"
 #include "ErrorGuard.h"
 #include "Modal.h"
-#include "SaveTransaction.h"
+#include "HistoryStore.h"
 #include "TessariumApp.h"
+#include "TimetableStore.h"
 #include "UsageText.h"
 
 namespace {
 
-// The nine values that the prefill checks and the fill share.
-QVariantList FillParams(int roomId, const QString& user, int weekday, int start, int end, const QString& ids,
-                        int parity, int xueqi)
-{
-    return {roomId, user, weekday, start, end, ids, parity, 0, xueqi};
-}
-
-bool Fetched(short rc) { return rc == 0 || rc == 1; }
+// Cells of the fill were taken by another clerk after the user saw them.
+const char* const kTakenMeanwhile = "你所选的教室刚被其他用户使用，请查看其使用情况后重新填充。";
 
 }  // namespace
 
@@ -85,16 +80,8 @@ void CPPADlgOthers::OnInitDialog()
     CTessariumApp& app = App();
     m_comboRoom->clear();
     CVekSqlOdbc db = app.m_db;
-    db.ExecuteSql(QString::asprintf("select distinct roomname , case when limit_xz=1000 then id else (-1)*id end as id "
-                                    " from view_tessarium where room_xueqi=%d and limit_xz<>2000 order by roomname",
-                                    app.m_nXueqi));
-    for (short rc = db.Fetch(); Fetched(rc); rc = db.Fetch()) {
-        QString name;
-        qint32 id = 0;
-        db.GetString(1, name);
-        db.GetLong(2, id);
-        m_comboRoom->addItem(name, id);
-    }
+    for (const TimetableStore::Choice& room : TimetableStore::FillRooms(db, app.m_nXueqi))
+        m_comboRoom->addItem(room.name, room.id);
     m_comboRoom->setCurrentIndex(-1);
     m_week.Init(app);
 
@@ -183,38 +170,41 @@ bool CPPADlgOthers::Fill()
     }
     description += m_week.ParityText();
     m_sDescription = description;
-    const QVariantList params = FillParams(roomId, user, weekday, start, end, ids, m_week.Parity(), app.m_nXueqi);
+
+    FillStore::Target target =
+        TimetableStore::FillTarget(roomId, user, weekday, start, end, ids, m_week.Parity());
 
     CVekSqlOdbc db = app.m_db;
-    if (signedId < 0) {
-        db.ExecuteSql(QStringLiteral("{call room_ap_prefill_limit (?,?,?,?,?,?,?,?,?)}"), params);
-        qint32 closed = 0;
-        if (Fetched(db.Fetch()))
-            db.GetLong(1, closed);
-        if (closed > 0 &&
-            Modal::MessageBox(this,
+    if (signedId < 0 && TimetableStore::ClosedSlots(db, app.m_nXueqi, target) > 0) {
+        if (Modal::MessageBox(this,
                               QStringLiteral("你所选择的教室是受到限制使用的教室，你准备填充的时间段没有被启用，你仍然是要"
                                              "填充进去吗？\n此时系统将自动启用这些时间段。"),
                               Modal::Buttons::YesNo, Modal::Icon::Question, QMessageBox::No) != QMessageBox::Yes)
             return false;
+        if (target.overwrite == FillStore::Overwrite::FreeOnly)
+            target.overwrite = FillStore::Overwrite::FreeAndClosed;
     }
 
-    db.ExecuteSql(QStringLiteral("{call room_ap_prefill (?,?,?,?,?,?,?,?,?)}"), params);
-    if (LoadConflicts(db) > 0 &&
-        Modal::AskYesNo(this, QStringLiteral("你所选的教室已经被使用,选择“是”将覆盖原先安排,选择“否”查看其使用情况。")) !=
+    if (LoadConflicts(db, app.m_nXueqi, target) > 0) {
+        if (Modal::AskYesNo(this, QStringLiteral("你所选的教室已经被使用,选择“是”将覆盖原先安排,选择“否”查看其使用情况。")) !=
             QMessageBox::Yes) {
-        m_listConflicts->show();
-        return false;
+            m_listConflicts->show();
+            return false;
+        }
+        target.overwrite = FillStore::Overwrite::Everything;
     }
 
-    {
-        // The fill and its return entry are written together or not at all.
-        CSaveTransaction save(db);
-        db.ExecuteSql(QStringLiteral("{call room_ap_fill (?,?,?,?,?,?,?,?,?)}"), params);
-        if (user.isEmpty())
-            db.ExecuteSql(QStringLiteral(" {call tessarium_lend_history_update  ( 3,?,?,?,'退还')}"),
-                          {m_comboRoom->currentText(), description, jieciNames});
-        save.Commit();
+    // The fill and its return entry are written together or not at all.
+    QVector<StoreStatement> history;
+    if (user.isEmpty())
+        history << HistoryStore::FillReturn(m_comboRoom->currentText(), description, jieciNames);
+    if (TimetableStore::Fill(db, app.m_nXueqi, {target}, history) > 0) {
+        // Another clerk took cells since the check: nothing was written.
+        // The list shows what the cells hold now.
+        LoadConflicts(db, app.m_nXueqi, target);
+        m_listConflicts->show();
+        Modal::MessageBox(this, QString::fromUtf8(kTakenMeanwhile));
+        return false;
     }
     emit modified();
     if (m_checkAutoReset->isChecked())
@@ -222,29 +212,24 @@ bool CPPADlgOthers::Fill()
     return true;
 }
 
-int CPPADlgOthers::LoadConflicts(CVekSqlOdbc& db)
+int CPPADlgOthers::LoadConflicts(CVekSqlOdbc& db, int xueqi, const FillStore::Target& target)
 {
     m_listConflicts->clear();
     const int periods = App().m_nJieciCount;
     if (periods <= 0)
         return 0;
-    int rows = 0;
+    const QVector<QStringList> rows = TimetableStore::Conflicts(db, xueqi, target);
     QTreeWidgetItem* item = nullptr;
-    for (short rc = db.Fetch(); Fetched(rc); rc = db.Fetch(), ++rows) {
-        const int position = rows % periods;
-        if (position == 0) {
-            QString week, weekday;
-            db.GetString(1, week);
-            db.GetString(2, weekday);
-            item = new QTreeWidgetItem(m_listConflicts, {week, weekday});
-        }
-        QString text;
-        db.GetString(3, text);
+    for (int r = 0; r < rows.size(); ++r) {
+        const int position = r % periods;
+        if (position == 0)
+            item = new QTreeWidgetItem(m_listConflicts, {rows[r][0], rows[r][1]});
+        const QString& text = rows[r][2];
         item->setText(2 + position, text);
         // The period columns are narrow: the whole user text shows on hover.
         item->setToolTip(2 + position, text);
     }
-    return rows / periods;
+    return rows.size() / periods;
 }
 
 void CPPADlgOthers::OnHelp()

@@ -6,13 +6,16 @@
 // and records the return ("退还") in the lending history.
 //
 // Before writing it asks before opening closed slots of a restricted room
-// and before overwriting used cells, whose use it shows on request.  Its
-// statements belong to the transaction open on the application session.
+// and before overwriting used cells, whose use it shows on request.  Cells
+// taken by another clerk after those questions are not overwritten: the fill
+// writes nothing and shows what they hold now.
 
 #include <QWidget>
 
+#include "FillStore.h"
 #include "WeekControls.h"
 
+class CVekSqlOdbc;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -55,9 +58,9 @@ signals:
 
 private:
     bool Fill();
-    // Loads the prefill's result into the conflict list; returns the number
-    // of used days.
-    int LoadConflicts(class CVekSqlOdbc& db);
+    // Loads the used target days of `target` into the conflict list;
+    // returns their number.
+    int LoadConflicts(CVekSqlOdbc& db, int xueqi, const FillStore::Target& target);
 
     CWeekControls m_week;
     QComboBox* m_comboRoom;

@@ -8,18 +8,11 @@
 
 #include "ErrorGuard.h"
 #include "HistoryNotice.h"
+#include "HistoryStore.h"
 #include "Modal.h"
 #include "TessariumApp.h"
+#include "TimetableStore.h"
 #include "VEKDialogPrintDC.h"
-
-namespace {
-
-// The history's columns; the entry date reads "yyyy.mm.dd".
-const QString kSelect = QStringLiteral(
-    "select room,use_date,jieci,lender,to_char(lend_date,'YYYY.MM.DD')::char(12) as lend_day,douser,LHid "
-    "from tessarium_lend_history ");
-
-}  // namespace
 
 CLendHistoryGrid::CLendHistoryGrid(QWidget* parent) : CVEKGrid(parent)
 {
@@ -42,9 +35,10 @@ bool CLendHistoryGrid::BuildSaveSql()
     for (int row = 0; row < GetRowCount(); ++row) {
         if (GetRowStateAt(row) != kModified)
             continue;
-        AddSql(QStringLiteral("{call tessarium_lend_history_update( 2,?,?,?,?,'',?)}"),
-               {GetItemTextAt(kRoom, row), GetItemTextAt(kUseTime, row), GetItemTextAt(kJieci, row),
-                GetItemTextAt(kLender, row), GetExtraTextAt(kId, row).toInt()});
+        const StoreStatement correction =
+            HistoryStore::Correct(GetExtraTextAt(kId, row).toInt(), GetItemTextAt(kRoom, row),
+                                  GetItemTextAt(kUseTime, row), GetItemTextAt(kJieci, row), GetItemTextAt(kLender, row));
+        AddSql(correction.sql, correction.params);
     }
     return true;
 }
@@ -98,20 +92,16 @@ void CPPARoomLendHistory::SetWizardMode(int lastHistoryId)
 
 void CPPARoomLendHistory::OnSetActive()
 {
-    Guarded(this, [this] { LoadHistory(HistoryCondition::OfDay(QDate::currentDate())); });
+    Guarded(this, [this] { LoadHistory(TimetableStore::HistoryOfDay(QDate::currentDate())); });
     setFocus();
 }
 
-void CPPARoomLendHistory::LoadHistory(const HistoryCondition& condition)
+void CPPARoomLendHistory::LoadHistory(const StoreStatement& query)
 {
     CVekSqlOdbc db = App().m_db;
-    if (m_bWizardMode) {
-        m_grid->m_sQuery = kSelect + QString::asprintf("where LHid  > %d order by LHid desc", m_nLastHistoryId);
-        m_grid->m_queryParams.clear();
-    } else {
-        m_grid->m_sQuery = kSelect + condition.where + QStringLiteral(" order by LHid desc");
-        m_grid->m_queryParams = condition.params;
-    }
+    const StoreStatement s = m_bWizardMode ? TimetableStore::HistorySince(m_nLastHistoryId) : query;
+    m_grid->m_sQuery = s.sql;
+    m_grid->m_queryParams = s.params;
     m_grid->Requery(db);
     UpdateButtons();
 }
@@ -133,7 +123,7 @@ void CPPARoomLendHistory::OnSpecial()
     CDlgSpecialLendHistory dialog(this);
     if (Modal::Exec(&dialog) != QDialog::Accepted)
         return;
-    Guarded(this, [&] { LoadHistory(dialog.Condition()); });
+    Guarded(this, [&] { LoadHistory(dialog.Query()); });
 }
 
 void CPPARoomLendHistory::OnPrintNotice()

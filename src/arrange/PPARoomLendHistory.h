@@ -53,9 +53,9 @@ public:
     // Reloads today's entries (or the wizard's) and takes the focus; runs on
     // every activation of the page.  A database error is shown.
     void OnSetActive();
-    // Loads the entries that `condition` chooses (the wizard's in wizard
-    // mode).  Raises CDBException.
-    void LoadHistory(const HistoryCondition& condition);
+    // Loads the entries of the history query `query` (the wizard's in
+    // wizard mode).  Raises CDBException.
+    void LoadHistory(const StoreStatement& query);
 
     // "保存": saves the corrections; true when they were saved.
     bool OnSave();

@@ -24,10 +24,11 @@
 
 #include "DlgHelp.h"
 #include "ErrorGuard.h"
+#include "HistoryStore.h"
 #include "LendingSave.h"
-#include "SaveTransaction.h"
 #include "Modal.h"
 #include "TessariumApp.h"
+#include "TimetableStore.h"
 #include "UsageText.h"
 #include "WeekControls.h"
 
@@ -37,7 +38,15 @@ QString WeekQuery::Key() const
            QStringLiteral("',") + QString::number(parity) + QString::asprintf(",%d,'%d'", useType, xueqi);
 }
 
-QVariantList WeekQuery::Params() const { return {weekday, startWeek, endWeek, jieciIds, parity, useType, xueqi}; }
+StoreStatement WeekQuery::Search() const
+{
+    return TimetableStore::SearchByWeek(weekday, startWeek, endWeek, jieciIds, parity, useType, xueqi, jieciCount);
+}
+
+FillStore::Target WeekQuery::Fill(int roomId, const QString& user) const
+{
+    return TimetableStore::FillTarget(roomId, user, weekday, startWeek, endWeek, jieciIds, parity);
+}
 
 CWeekSearchGrid::CWeekSearchGrid(QWidget* parent) : CVEKGrid(parent)
 {
@@ -136,15 +145,8 @@ void CPPASearch::OnInitDialog()
     m_comboUse->clear();
     m_comboUse->addItem(QStringLiteral("全部"), -2);
     CVekSqlOdbc db = app.m_db;
-    db.ExecuteSql(QStringLiteral("select bzsm,bzdm from room_bz where bzdm<1000 and bzdm>-1 order by bzdm"));
-    for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
-        QString name;
-        qint32 code = 0;
-        db.GetString(1, name);
-        db.GetLong(2, code);
-        // GetString has already removed the blanks that pad the name.
-        m_comboUse->addItem(name.isEmpty() ? QStringLiteral("普通") : name, code);
-    }
+    for (const TimetableStore::Choice& type : TimetableStore::UseTypes(db))
+        m_comboUse->addItem(type.name.isEmpty() ? QStringLiteral("普通") : type.name, type.id);
     m_comboUse->setCurrentIndex(0);
     m_busy->hide();
 }
@@ -234,31 +236,9 @@ void CPPASearch::Query()
     if (!m_queries.contains(q))
         m_queries.append(q);
 
-    const QString sql = QStringLiteral("{call room_ap_search_by_week (?,?,?,?,?,?,?,? )}");
-    QVariantList params = q.Params();
-    params << q.jieciCount;
-    CVekSqlOdbc db = app.m_db;
-    if (chained) {
-        // Keep only the offered rooms that this query offers too.
-        db.ExecuteSql(sql, params);
-        QSet<QString> names;
-        for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
-            QString name;
-            db.GetString(1, name);
-            names.insert(name);
-        }
-        for (int row = m_grid->GetRowCount() - 1; row >= 0; --row)
-            if (!names.contains(m_grid->GetItemTextAt(CWeekSearchGrid::kRoom, row)))
-                m_grid->DeleteRow(row);
-    } else {
+    if (!chained)
         m_sDescriptions.clear();
-        // Ticks only choose rooms to lend; a fresh query replaces them
-        // without offering to save them.
-        m_grid->SetModifiedFlag(false);
-        m_grid->m_sQuery = sql;
-        m_grid->m_queryParams = params;
-        m_grid->Requery(db);
-    }
+    Offer(q, chained);
     const QString braced = QLatin1Char('{') + description + QLatin1Char('}');
     if (!m_sDescriptions.contains(braced))
         m_sDescriptions += braced + QLatin1Char(',');
@@ -268,20 +248,39 @@ void CPPASearch::Query()
     m_grid->Redraw();
 }
 
-QVector<GridStatement> CPPASearch::FillStatements(const QString& user) const
+void CPPASearch::Offer(const WeekQuery& q, bool chained)
 {
-    QVector<GridStatement> statements;
+    CVekSqlOdbc db = App().m_db;
+    if (chained) {
+        // Keep only the offered rooms that this query offers too.
+        Store::Query(db, q.Search());
+        const QStringList offered = Store::FetchTexts(db);
+        const QSet<QString> names(offered.begin(), offered.end());
+        for (int row = m_grid->GetRowCount() - 1; row >= 0; --row)
+            if (!names.contains(m_grid->GetItemTextAt(CWeekSearchGrid::kRoom, row)))
+                m_grid->DeleteRow(row);
+    } else {
+        // Ticks only choose rooms to lend; a fresh query replaces them
+        // without offering to save them.
+        m_grid->SetModifiedFlag(false);
+        const StoreStatement search = q.Search();
+        m_grid->m_sQuery = search.sql;
+        m_grid->m_queryParams = search.params;
+        m_grid->Requery(db);
+    }
+}
+
+QVector<FillStore::Target> CPPASearch::FillTargets(const QString& user) const
+{
+    QVector<FillStore::Target> targets;
     for (int row = 0; row < m_grid->GetViewRowCount(); ++row) {
         if (m_grid->GetRowState(row) != CVEKGrid::kModified)
             continue;
         const int roomId = m_grid->GetExtraText(CWeekSearchGrid::kRoomId, row).toInt();
-        for (const WeekQuery& q : m_queries) {
-            QVariantList params{roomId, user};
-            params += q.Params();
-            statements.append({QStringLiteral("{call room_ap_fill (?,?,?,?,?,?,?,?,?)}"), params});
-        }
+        for (const WeekQuery& q : m_queries)
+            targets.append(q.Fill(roomId, user));
     }
-    return statements;
+    return targets;
 }
 
 bool CPPASearch::OnLend()
@@ -303,26 +302,34 @@ bool CPPASearch::Lend()
         Modal::AskYesNo(this, QStringLiteral("肯定是用空值来填充在教室安排中吗?")) != QMessageBox::Yes)
         return false;
 
-    app.m_db.BeginTrans();
-    m_grid->BuildSaveSql();
-    for (const GridStatement& s : FillStatements(user))
-        m_grid->AddSql(s.sql, s.params);
     for (int row = 0; row < m_grid->GetViewRowCount(); ++row)
         if (m_grid->GetRowState(row) == CVEKGrid::kModified)
             MergeRoomList(m_sRoomList, m_grid->GetExtraText(CWeekSearchGrid::kGroupKey, row),
                           m_grid->GetExtraText(CWeekSearchGrid::kShortName, row),
                           m_grid->GetItemText(CWeekSearchGrid::kRoom, row));
-
-    CVekSqlOdbc db = app.m_db;
-    // The fills and their history entries are saved together or not at all.
-    CSaveTransaction save(db);
-    if (!m_grid->Save(db, true))
-        return false;
     const QString useTime = SemesterPrefix(app.m_nXueqi) + m_sDescriptions;
+    QVector<StoreStatement> history;
     for (const QString& group : m_sRoomList.split(QLatin1Char('|'), Qt::SkipEmptyParts))
-        db.ExecuteSql(QStringLiteral(" {call tessarium_lend_history_update  ( 3,?,?,'',?)}"), {group, useTime, user});
-    save.Commit();
+        history << HistoryStore::LendingByWeek(group, useTime, user);
 
+    // The fills and their history entries are saved together or not at all.
+    CVekSqlOdbc db = app.m_db;
+    if (TimetableStore::Fill(db, app.m_nXueqi, FillTargets(user), history) > 0) {
+        // Another clerk took some of the rooms since the query: nothing was
+        // lent.  The queries run again and offer what is free now.
+        m_sRoomList.clear();
+        for (int i = 0; i < m_queries.size(); ++i)
+            Offer(m_queries[i], i > 0);
+        m_grid->Redraw();
+        Modal::MessageBox(this, QStringLiteral("你所选的教室刚被其他用户使用，请重新选择要借用的教室。"));
+        return false;
+    }
+
+    // The ticked rooms are lent: the ticks are no longer changes.
+    for (int row = 0; row < m_grid->GetRowCount(); ++row)
+        m_grid->SetRowStateAt(row, CVEKGrid::kUnchanged);
+    m_grid->SetModifiedFlag(false);
+    m_grid->Redraw();
     m_grid->setEnabled(false);
     emit modified();
     return true;

@@ -8,12 +8,15 @@
 // and "借用" lends the ticked rooms for every query of the chain: one fill
 // per room and query, then one history entry per building.
 //
-// The lend begins a transaction on the application session; the sheet's
-// caller commits it (OK) or rolls it back (Cancel).
+// The lend writes the fills and their history entries as one unit, which
+// nests in the sheet's unit: the sheet's OK keeps it, its Cancel undoes it.
+// Rooms taken by another clerk since the query are not overwritten: the lend
+// writes nothing and the queries run again.
 
 #include <QVector>
 #include <QWidget>
 
+#include "FillStore.h"
 #include "VEKGrid.h"
 #include "WeekControls.h"
 
@@ -38,8 +41,11 @@ struct WeekQuery {
     // The query's parameters as the office reads them, for telling two
     // queries apart: "'2','1','18','1,2',0,-2,'0'".
     QString Key() const;
-    // The seven values the search and the fill share, in their order.
-    QVariantList Params() const;
+    // The search that offers the rooms free for this query.
+    StoreStatement Search() const;
+    // The fill that lends room `roomId` (per-semester id) to `user` for
+    // this query: free cells only, unless the empty text returns them.
+    FillStore::Target Fill(int roomId, const QString& user) const;
     bool operator==(const WeekQuery& other) const { return Key() == other.Key(); }
 };
 
@@ -85,9 +91,9 @@ public:
     // break the timetable's usage strings.
     void CheckUserField();
 
-    // The statements a lend sends for the ticked rows, in order (one fill
-    // per ticked room and remembered query).
-    QVector<GridStatement> FillStatements(const QString& user) const;
+    // The fills a lend writes for the ticked rows, in order (one fill per
+    // ticked room and remembered query).
+    QVector<FillStore::Target> FillTargets(const QString& user) const;
 
     CWeekSearchGrid* Grid() const { return m_grid; }
     const CWeekControls& Week() const { return m_week; }
@@ -109,6 +115,9 @@ protected:
 private:
     void UpdateButtons();
     void Query();
+    // Runs query `q` into the grid: a fresh list, or (chained) keeps only
+    // the offered rooms that it offers too.
+    void Offer(const WeekQuery& q, bool chained);
     bool Lend();
     // Shows the refusal of the user text, if any; true when refused.
     bool RefuseUserText();

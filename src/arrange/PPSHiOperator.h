@@ -3,9 +3,9 @@
 // pages "借用历史记录", "按周借教室" and "填充".
 //
 // The pages raise the sheet's modified flag after they change the
-// database.  Closing the sheet with changes asks whether to keep them; the
-// caller commits the session's open transaction when the sheet ends with
-// OK and rolls it back otherwise.
+// database.  Closing the sheet with changes asks whether to keep them.  The
+// sheet is one unit of work, opened by whoever runs it: ending with OK
+// keeps what the pages wrote, ending with Cancel undoes it.
 
 #include <QDialog>
 

@@ -48,7 +48,7 @@ public:
     static QString WeekLabel(int week);
 
     // Layout pieces: the periods and weekday lists side by side under their
-    // captions, and the frame "起始周数" with both sliders and labels.
+    // captions, and the frame "起始周数" holding both sliders and labels.
     QHBoxLayout* ListsLayout() const;
     QGroupBox* WeeksBox() const;
 

@@ -11,7 +11,7 @@
 
 #include "GbkText.h"
 #include "Modal.h"
-#include "SaveTransaction.h"
+#include "Statement.h"
 #include "VekSqlOdbc.h"
 #include "WholeText.h"
 
@@ -209,14 +209,9 @@ bool CVEKGrid::Save(CVekSqlOdbc& db, bool skipBuild)
         return false;
     if (!skipBuild && !BuildSaveSql())
         return false;
-    {
-        // All or nothing: a failing statement raises CDBException here and
-        // the transaction undoes the statements before it.
-        CSaveTransaction transaction(db);
-        for (const GridStatement& s : m_statements)
-            db.ExecuteSql(s.sql, s.params);
-        transaction.Commit();
-    }
+    // All or nothing: a failing statement raises CDBException here and its
+    // unit of work undoes the statements before it.
+    Store::RunAll(db, m_statements);
     // What ran is saved: it must not run a second time.
     m_statements.clear();
     m_bModified = false;
@@ -285,7 +280,7 @@ bool CVEKGrid::Requery(CVekSqlOdbc& db)
     if (!AskSave(db))
         return false;
     ClearRows();
-    db.ExecuteSql(m_sQuery, m_queryParams);
+    Store::Query(db, {m_sQuery, m_queryParams});
     FillFromResultSet(db, -1);
     m_nFirstRow = 0;
     Redraw();

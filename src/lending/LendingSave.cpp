@@ -2,9 +2,10 @@
 
 #include "ConditionBar.h"
 #include "MainRoom.h"
-#include "SaveTransaction.h"
+#include "HistoryStore.h"
 #include "SemesterState.h"
 #include "TessariumDoc.h"
+#include "TimetableStore.h"
 #include "VekSqlOdbc.h"
 
 int PeriodColumn(const CSemesterState& state, int periodId)
@@ -86,9 +87,10 @@ int PrepareSave(CVEKGrid& grid, CTessariumDoc& doc, const CSemesterState& state,
         day->AddLentRoom(building, grid.GetExtraTextAt(CMainRoom::kRoomNumber, row),
                          grid.GetItemTextAt(CMainRoom::kRoom, row));
         day->sUser = user;
-        grid.AddSql(QStringLiteral("{call room_ap_update (?,?,?,?)}"),
-                    {user, grid.GetExtraTextAt(CMainRoom::kRoomId, row),
-                     grid.GetExtraTextAt(CMainRoom::kSecondKey, row), day->sJieciChoosed});
+        const StoreStatement lend = TimetableStore::Lend(user, grid.GetExtraTextAt(CMainRoom::kRoomId, row),
+                                                         grid.GetExtraTextAt(CMainRoom::kSecondKey, row),
+                                                         day->sJieciChoosed);
+        grid.AddSql(lend.sql, lend.params);
     }
 
     for (const CRoom* day : doc.Days()) {
@@ -109,8 +111,7 @@ QVector<GridStatement> HistoryEntries(const CTessariumDoc& doc, int xueqi)
         if (day->sRooms.isEmpty())
             continue;
         for (const QString& group : day->sRooms.split(QLatin1Char('|')))
-            entries.append({QStringLiteral(" {call tessarium_lend_history_update  ( 3,?,?,?,?)}"),
-                            {group, prefix + day->sDayLabel, day->sJieciNames, day->sUser}});
+            entries.append(HistoryStore::Lending(group, prefix + day->sDayLabel, day->sJieciNames, day->sUser));
     }
     return entries;
 }
@@ -119,19 +120,9 @@ void WriteLendings(CVekSqlOdbc& db, CVEKGrid& grid, const CTessariumDoc& doc, in
 {
     grid.CommitEdit();
     const QVector<int> written = RowsToWrite(grid, doc);
-    {
-        CSaveTransaction save(db);
-        for (const GridStatement& s : grid.GetStatements())
-            db.ExecuteSql(s.sql, s.params);
-        for (const GridStatement& s : HistoryEntries(doc, xueqi))
-            db.ExecuteSql(s.sql, s.params);
-        save.Commit();
-        // The main view owns no open transaction: a save left inside one
-        // (a sheet switched auto-commit off earlier in the run) is committed
-        // here, so that it cannot be lost by a later roll-back.
-        if (save.Nested())
-            db.CommitTrans();
-    }
+    // The lendings and their history entries: one unit, kept or undone
+    // together.
+    Store::RunAll(db, grid.GetStatements() + HistoryEntries(doc, xueqi));
     grid.ClearSql();
     // Only the written rows are saved: a changed row of a day that is no
     // longer chosen (or out of view) keeps its changes for a later save.

@@ -26,6 +26,7 @@
 #include "Modal.h"
 #include "TessariumApp.h"
 #include "ThreadRunSQL.h"
+#include "TimetableStore.h"
 #include "VEKDialogPrintDC.h"
 
 namespace {
@@ -118,19 +119,13 @@ void CTessariumView::CheckCompleteness()
 {
     CVekSqlOdbc& db = App().m_db;
     const int xueqi = App().m_nXueqi;
-    db.ExecuteSql(QStringLiteral("{call room_ap_check ( %1)}").arg(xueqi));
-    bool fetched = false;
-    qint32 missing = 0;
-    for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch()) {
-        fetched = true;
-        db.GetLong(1, missing);
-    }
-    if (!fetched || missing <= 0)
+    if (TimetableStore::MissingCells(db, xueqi) <= 0)
         return;
     if (Modal::AskYesNo(this, QStringLiteral("该学期的教室安排缺乏完整性，你是否要使其完整？此项操作不会影响现有数据")) !=
         QMessageBox::Yes)
         return;
-    RunSqlInBackground(this, QStringLiteral("{call room_ap_makeup ( %1) }").arg(xueqi));
+    const StoreStatement makeUp = TimetableStore::MakeUp(xueqi);
+    RunSqlInBackground(this, makeUp.sql, nullptr, makeUp.params);
 }
 
 void CTessariumView::Reset()
@@ -284,14 +279,8 @@ void CTessariumView::OnQuery()
     m_pBar->GetValues();
     CVekSqlOdbc& db = App().m_db;
     for (const CRoom* day : m_doc.Days()) {
-        // Head counts are the user's texts; the function reads their
-        // leading number and sets no bound for anything else.
-        db.ExecuteSql(QStringLiteral("{call room_ap_search ('%1',%2,%3,'%4',?,?,?,?)}")
-                          .arg(day->nJieciCount)
-                          .arg(day->nDay)
-                          .arg(day->nWeek)
-                          .arg(App().m_nXueqi),
-                      {m_pBar->UseTypeCode(), day->sJieciChoosed, m_pBar->m_sMin, m_pBar->m_sMax});
+        TimetableStore::SearchDay(db, day->nJieciCount, day->nDay, day->nWeek, App().m_nXueqi, m_pBar->UseTypeCode(),
+                                  day->sJieciChoosed, m_pBar->m_sMin, m_pBar->m_sMax);
         FillFromSearch(App().m_nJieciCount);
     }
     m_grid->SortByColumn(CMainRoom::kRoom, 1, true);
@@ -473,10 +462,8 @@ bool CTessariumView::SaveLendings()
 {
     if (App().m_bPrintBeforeSave)
         OnDirectPrint();
-    if (RunPrepareSave() == 0) {
-        App().m_db.CommitTrans();
+    if (RunPrepareSave() == 0)
         return false;
-    }
     WriteLendings(App().m_db, *m_grid, m_doc, App().m_nXueqi);
     UpdateModified();
     // Changed rows of days that are no longer chosen were not written: they

@@ -186,3 +186,37 @@ TEST_F(FillTest, AutoResetAfterAFill)
     EXPECT_EQ(page.RoomList()->currentIndex(), -1);
     EXPECT_TRUE(page.UserEdit()->text().isEmpty());
 }
+
+// A cell taken by another clerk between the questions and the write is not
+// overwritten: nothing is written, the list shows what the cells hold now
+// and the user is told.  (Needs the checked fill of the database.)
+TEST_F(FillTest, DISABLED_CellTakenMeanwhileIsNotOverwritten)
+{
+    Sql(QStringLiteral("update room_xueqi set limit_xz = 1001 where id = 14"));
+    CPPADlgOthers& page = MakePage();
+    Choose(page.Week(), 1, 1, 2, {1, 2, 3});
+    ASSERT_GE(page.SelectRoom(QStringLiteral("二教202")), 0);
+    page.UserEdit()->setText(QStringLiteral("开会"));
+    QStringList messages;
+    Modal::Script script([&](const Modal::Event& e, QString&) {
+        messages << e.text;
+        if (e.text == kRestricted) {
+            // Another clerk lends the free third period while the user reads.
+            CVekSqlOdbc other = m_database.Connect();
+            other.ExecuteSql(QStringLiteral(
+                "update room_ap set ap_user = '物理系' where ap_roomid = 14 and ap_dateid = 12 and ap_jiecidm = 3"));
+            other.Disconnect();
+            return int(QMessageBox::Yes);
+        }
+        return int(QMessageBox::Ok);
+    });
+    QSignalSpy modified(&page, &CPPADlgOthers::modified);
+    EXPECT_FALSE(page.OnFill());
+    EXPECT_EQ(messages, (QStringList{kRestricted, QStringLiteral("你所选的教室刚被其他用户使用，请查看其使用情况后重新填充。")}));
+    EXPECT_EQ(modified.count(), 0);
+    EXPECT_EQ(Cell(14, 12, 1), QStringLiteral("禁用"));
+    EXPECT_EQ(Cell(14, 12, 3), QStringLiteral("物理系"));
+    ASSERT_FALSE(page.ConflictList()->isHidden());
+    ASSERT_EQ(page.ConflictList()->topLevelItemCount(), 1);
+    EXPECT_EQ(page.ConflictList()->topLevelItem(0)->text(4), QStringLiteral("物理系"));
+}

@@ -26,6 +26,7 @@
 #include "PPSHiOperator.h"
 #include "ScreenshotSupport.h"
 #include "TessariumApp.h"
+#include "TimetableStore.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ bool Take(CTessariumApp& app, const QString& folder)
 
     // History: every entry, newest first.
     CPPARoomLendHistory* history = sheet.HistoryPage();
-    history->LoadHistory(HistoryCondition::Filter(true, {}, {}, {}));
+    history->LoadHistory(TimetableStore::HistoryFiltered(true, {}, {}, {}));
     Screenshot::Settle();
     ok &= Screenshot::Save(&sheet, folder, QStringLiteral("advanced-history"));
 

@@ -1,5 +1,5 @@
 // The advanced options sheet opened from the main view: its pages, the
-// close question, and the main view's commit or roll-back.
+// close question, and the sheet's unit of work kept or undone.
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -139,7 +139,8 @@ TEST_F(SheetTest, ClosingAfterALendCommitsOrRollsBack)
         m_view->OpenScreen(Cmd::Advanced);
         EXPECT_EQ(asked.size(), c.answers.size());
         EXPECT_EQ(stayedOpen, c.answers.size() == 2);
-        // The main view ended the transaction; another session sees the result.
+        // The sheet's unit ended; another session sees the result at once.
+        EXPECT_TRUE(m_app.m_db.IsAutoCommit());
         CVekSqlOdbc other = m_database.Connect();
         const QString user = SmallCampus::Cell(other, 12, 21, 1);
         other.Disconnect();
@@ -178,5 +179,89 @@ TEST_F(SheetTest, OkAsksAboutUnsavedHistoryCorrections)
         EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("你已经修改过数据，是否需要保存？")});
         EXPECT_EQ(sheet.result(), c.accepted ? int(QDialog::Accepted) : -1);
         EXPECT_EQ(History(), QStringList{QStringLiteral("一教101,|") + QString::fromUtf8(c.useTime) + QStringLiteral("||甲")});
+    }
+}
+
+namespace {
+
+// Fills 一教101 with "开会" on Thursday of week 3, third period, through the
+// fill page.
+void FillOnPage(CPPSHiOperator& sheet)
+{
+    CPPADlgOthers* page = sheet.FillPage();
+    sheet.Tabs()->setCurrentWidget(page);
+    Choose(page->Week(), 3, 3, 4, {3});
+    EXPECT_GE(page->SelectRoom(QStringLiteral("一教101")), 0);
+    page->UserEdit()->setText(QStringLiteral("开会"));
+    EXPECT_TRUE(page->OnFill());
+}
+
+}  // namespace
+
+// The sheet is one unit: "确定" keeps what its pages wrote, "取消" + "否"
+// undoes exactly that, whether the session is fresh, an earlier sheet lent
+// by week and was closed with "确定", or the same sheet lent before the
+// fill.  Afterwards the session is back in auto-commit and another session
+// sees what was kept at once.
+TEST_F(SheetTest, SheetKeepsOrUndoesItsFillsAndLendings)
+{
+    const struct {
+        const char* name;
+        bool lendInEarlierSheet;
+        bool lendBeforeFill;
+        bool ok;
+        bool fillKept;
+        bool lendKept;
+    } cases[] = {
+        {"fill, cancel, no", false, false, false, false, false},
+        {"fill, ok", false, false, true, true, false},
+        {"earlier sheet lent, then fill, cancel, no", true, false, false, false, true},
+        {"lend and fill, cancel, no", false, true, false, false, false},
+        {"lend and fill, ok", false, true, true, true, true},
+    };
+    MakeView();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql(QStringLiteral("update room_ap set ap_user = '' where (ap_roomid = 12 and ap_dateid = 21) or "
+                           "(ap_roomid = 11 and ap_dateid = 34)"));
+        Sql(QStringLiteral("delete from tessarium_lend_history"));
+        enum class Step { EarlierLend, Work } step = Step::EarlierLend;
+        Modal::Script script([&](const Modal::Event& e, QString&) {
+            if (auto* sheet = dynamic_cast<CPPSHiOperator*>(e.dialog)) {
+                if (step == Step::EarlierLend) {
+                    LendOnPage(*sheet);
+                    sheet->accept();
+                    return sheet->result();
+                }
+                if (c.lendBeforeFill)
+                    LendOnPage(*sheet);
+                FillOnPage(*sheet);
+                if (c.ok)
+                    sheet->accept();
+                else
+                    sheet->reject();
+                return sheet->result();
+            }
+            if (e.kind == Modal::Event::Message && e.text == kQuestion)
+                return int(QMessageBox::No);
+            ADD_FAILURE() << e.text.toStdString();
+            return int(QMessageBox::Ok);
+        });
+        if (c.lendInEarlierSheet) {
+            m_view->OpenScreen(Cmd::Advanced);
+            EXPECT_TRUE(m_app.m_db.IsAutoCommit());
+        }
+        step = Step::Work;
+        m_view->OpenScreen(Cmd::Advanced);
+        EXPECT_TRUE(m_app.m_db.IsAutoCommit());
+
+        CVekSqlOdbc other = m_database.Connect();
+        const QString filled = SmallCampus::Cell(other, 11, 34, 3);
+        const QString lent = SmallCampus::Cell(other, 12, 21, 1);
+        const int entries = SmallCampus::History(other).size();
+        other.Disconnect();
+        EXPECT_EQ(filled, c.fillKept ? QStringLiteral("开会") : QString());
+        EXPECT_EQ(lent, c.lendKept ? QStringLiteral("校庆") : QString());
+        EXPECT_EQ(entries, c.lendKept ? 1 : 0);
     }
 }

@@ -135,23 +135,31 @@ TEST_F(WeekSearchTest, LendSendsOneFillPerRoomAndQueryAndOneEntryPerBuilding)
     EXPECT_TRUE(m_page->LendButton()->isEnabled());
     m_page->UserEdit()->setText(QStringLiteral("化学系"));
 
-    const QVector<GridStatement> fills = m_page->FillStatements(QStringLiteral("化学系"));
+    const QVector<FillStore::Target> fills = m_page->FillTargets(QStringLiteral("化学系"));
     ASSERT_EQ(fills.size(), 4);
-    const QVariantList order[] = {
-        {11, QStringLiteral("化学系"), 1, 2, 3, QStringLiteral("1"), 0, -2, 0},
-        {11, QStringLiteral("化学系"), 2, 2, 2, QStringLiteral("3,4"), 0, -2, 0},
-        {12, QStringLiteral("化学系"), 1, 2, 3, QStringLiteral("1"), 0, -2, 0},
-        {12, QStringLiteral("化学系"), 2, 2, 2, QStringLiteral("3,4"), 0, -2, 0},
-    };
+    const struct {
+        int roomId, day, start, end;
+        const char* periods;
+    } order[] = {{11, 1, 2, 3, "1"}, {11, 2, 2, 2, "3,4"}, {12, 1, 2, 3, "1"}, {12, 2, 2, 2, "3,4"}};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(fills[i].sql, QStringLiteral("{call room_ap_fill (?,?,?,?,?,?,?,?,?)}"));
-        EXPECT_EQ(fills[i].params, order[i]) << i;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fills[i].roomId, order[i].roomId);
+        EXPECT_EQ(fills[i].user, QStringLiteral("化学系"));
+        EXPECT_EQ(fills[i].day, order[i].day);
+        EXPECT_EQ(fills[i].start, order[i].start);
+        EXPECT_EQ(fills[i].end, order[i].end);
+        EXPECT_EQ(fills[i].periods, QString::fromUtf8(order[i].periods));
+        EXPECT_EQ(fills[i].parity, 0);
+        // The offered rooms were free: the lend must not overwrite a cell
+        // another clerk took since.
+        EXPECT_EQ(fills[i].overwrite, FillStore::Overwrite::FreeOnly);
     }
 
     Modal::Script script;
     ASSERT_TRUE(m_page->OnLend());
     EXPECT_TRUE(script.Messages().isEmpty()) << script.Messages().join('\n').toStdString();
-    m_app.m_db.CommitTrans();
+    // Outside a sheet the lend is its own unit: kept at once.
+    EXPECT_TRUE(m_app.m_db.IsAutoCommit());
     for (int room : {11, 12}) {
         EXPECT_EQ(Cell(room, 21, 1), QStringLiteral("化学系"));
         EXPECT_EQ(Cell(room, 31, 1), QStringLiteral("化学系"));
@@ -177,7 +185,7 @@ TEST_F(WeekSearchTest, EmptyUserTextAsksFirst)
         script.Answer(answer);
         EXPECT_EQ(m_page->OnLend(), answer == QMessageBox::Yes);
         EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("肯定是用空值来填充在教室安排中吗?")});
-        m_app.m_db.CommitTrans();
+        EXPECT_TRUE(m_app.m_db.IsAutoCommit());
         if (answer == QMessageBox::No) {
             EXPECT_TRUE(History().isEmpty());
         } else {
@@ -197,4 +205,30 @@ TEST_F(WeekSearchTest, UserTextWithSeparatorsIsRefused)
     EXPECT_FALSE(m_page->OnLend());
     EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("使用者中不能输入如下字符: '|,()即眼号,分割号,逗号或者括号 ")});
     EXPECT_EQ(Cell(11, 45, 6), QString());
+}
+
+// A room another clerk lent after the query is not overwritten: nothing is
+// lent, the queries run again without it and the user is told.  (Needs the
+// checked fill of the database.)
+TEST_F(WeekSearchTest, DISABLED_RoomTakenMeanwhileIsNotLent)
+{
+    MakePage();
+    Query(4, 4, 5, {6}, false);
+    Tick(QStringLiteral("一教101"));
+    Tick(QStringLiteral("二教201"));
+    CVekSqlOdbc other = m_database.Connect();
+    other.ExecuteSql(QStringLiteral("update room_ap set ap_user = '物理系' where ap_roomid = 11 and ap_dateid = 45 and ap_jiecidm = 6"));
+    other.Disconnect();
+    m_page->UserEdit()->setText(QStringLiteral("化学系"));
+    Modal::Script script;
+    QSignalSpy modified(m_page.get(), &CPPASearch::modified);
+    EXPECT_FALSE(m_page->OnLend());
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("你所选的教室刚被其他用户使用，请重新选择要借用的教室。")});
+    EXPECT_EQ(modified.count(), 0);
+    EXPECT_EQ(Cell(11, 45, 6), QStringLiteral("物理系"));
+    EXPECT_EQ(Cell(13, 45, 6), QString());
+    EXPECT_TRUE(History().isEmpty());
+    EXPECT_FALSE(Rooms().contains(QStringLiteral("一教101")));
+    EXPECT_TRUE(Rooms().contains(QStringLiteral("二教201")));
+    EXPECT_TRUE(m_page->Grid()->isEnabled());
 }

@@ -4,8 +4,8 @@
 
 #include "GridFixture.h"
 #include "Modal.h"
-#include "SaveTransaction.h"
 #include "TestServer.h"
+#include "UnitOfWork.h"
 #include "VekSqlOdbc.h"
 
 namespace {
@@ -153,9 +153,11 @@ TEST_F(GridDatabaseTest, SaveIsAllOrNothing)
     EXPECT_EQ(Committed(), QStringList({apostrophe + "|5", "old|2"}));
 }
 
-TEST_F(GridDatabaseTest, SaveInsideAnOpenTransactionLeavesTheDecisionToItsOwner)
+// A save inside a screen's unit nests in it: a failed save undoes only
+// itself, and what the saves kept waits for the screen's decision.
+TEST_F(GridDatabaseTest, SaveInsideAnOpenUnitLeavesTheDecisionToItsOwner)
 {
-    db.BeginTrans();
+    CUnitOfWork screen(db);
     AddRows({"a|1|"});
     grid.AddSql("insert into grid_t(name, seats) values (?, ?)", {QStringLiteral("a"), 1});
     grid.AddSql("insert into grid_t(name, seats) values (?, ?)", {QStringLiteral("a"), 2});
@@ -164,8 +166,8 @@ TEST_F(GridDatabaseTest, SaveInsideAnOpenTransactionLeavesTheDecisionToItsOwner)
     grid.AddSql("insert into grid_t(name, seats) values (?, ?)", {QStringLiteral("b"), 3});
     EXPECT_TRUE(grid.Save(db, true));
     EXPECT_TRUE(Committed().isEmpty());
-    db.CommitTrans();
-    db.SetAutoCommit(true);
+    screen.Commit();
+    EXPECT_TRUE(db.IsAutoCommit());
     EXPECT_EQ(Committed(), QStringList({"b|3"}));
 }
 

@@ -15,6 +15,7 @@
 #include "LendingFixture.h"
 #include "LendingSave.h"
 #include "MainFrame.h"
+#include "UnitOfWork.h"
 
 namespace {
 const QString kDay1Label = QStringLiteral("2026年09月08日\n第1周星期二");
@@ -483,22 +484,28 @@ TEST_F(LendingTest, SaveIsAllOrNothing)
     EXPECT_EQ(view.Grid()->GetRowState(Row(QStringLiteral("一教101"), 1, 2)), CVEKGrid::kModified);
 }
 
-// A save after a sheet switched auto-commit off is committed all the same.
-TEST_F(LendingTest, SaveIsCommittedAfterAnEarlierTransaction)
+// A save is its own unit: kept at once (another session sees it) and the
+// session is back in auto-commit, also after an earlier command's unit.
+TEST_F(LendingTest, SaveIsCommittedAtOnceAndLeavesAutoCommit)
 {
     CTessariumView& view = MakeView();
-    m_app.m_db.BeginTrans();
-    m_app.m_db.CommitTrans();
+    {
+        CUnitOfWork earlier(m_app.m_db);
+        m_app.m_db.ExecuteSql(QStringLiteral("update room_ap set ap_user = '乙' where ap_roomid = 11 and ap_dateid = 12 and ap_jiecidm = 1"));
+        earlier.Commit();
+    }
     ClickDay(1, 2, {1});
     view.OnQuery();
     Lend(QStringLiteral("甲"), {Row(QStringLiteral("一教102"), 1, 2)});
     Modal::Script script;
     EXPECT_TRUE(view.SaveLendings());
-    m_app.m_db.RollbackTrans();
+    EXPECT_TRUE(m_app.m_db.IsAutoCommit());
     CVekSqlOdbc other = m_database.Connect();
     const QString text = SmallCampus::Cell(other, 12, 12, 1);
+    const QStringList history = SmallCampus::History(other);
     other.Disconnect();
     EXPECT_EQ(text, QStringLiteral("甲"));
+    EXPECT_EQ(history.size(), 1);
 }
 
 TEST_F(LendingTest, CancelAndReturn)

@@ -1,10 +1,11 @@
 // The main view opens the other screens through the command router, inside
-// the transaction each command asks for.
+// the unit of work each command's rule asks for.
 
 #include <QDialog>
 
 #include "LendingFixture.h"
 #include "ScreenRouter.h"
+#include "UnitOfWork.h"
 
 namespace {
 
@@ -24,9 +25,16 @@ int Buildings(CVekSqlOdbc& db)
     return n;
 }
 
+// A screen's save: a store write runs in a unit of its own.
+void AddBuilding(CVekSqlOdbc& db)
+{
+    CUnitOfWork save(db);
+    db.ExecuteSql(QStringLiteral("insert into building (building, louname) values (9, '新楼')"));
+    save.Commit();
+}
+
 struct RoutingCase {
     Cmd cmd;
-    bool screenBegins;  // the screen opens its own transaction (lend by week)
     int result;
     int buildingsAfter;
 };
@@ -35,32 +43,33 @@ struct RoutingCase {
 
 class ScreenRoutingTest : public LendingTest, public ::testing::WithParamInterface<RoutingCase> {};
 
-// What a screen wrote is kept when it ends with OK or Finish and undone
-// when it is cancelled.
-TEST_P(ScreenRoutingTest, CommitsOnAcceptRollsBackOnCancel)
+// A whole-screen command keeps what its screen wrote when it ends with OK or
+// Finish and undoes it when it is cancelled; a per-save command's saves are
+// kept when they succeed.  Either way the session is back in auto-commit.
+TEST_P(ScreenRoutingTest, ScreenUnitKeepsOrUndoesByRule)
 {
     const RoutingCase c = GetParam();
     CTessariumView& view = MakeView();
     Registered screen(c.cmd, [&](const ScreenRequest& request) {
         EXPECT_EQ(request.parent, &view);
-        if (c.screenBegins)
-            m_app.m_db.BeginTrans();
-        m_app.m_db.ExecuteSql(QStringLiteral("insert into building (building, louname) values (9, '新楼')"));
+        EXPECT_EQ(request.db, &m_app.m_db);
+        AddBuilding(m_app.m_db);
         return c.result;
     });
     Modal::Script script;
     view.OnCommand(c.cmd);
+    EXPECT_TRUE(m_app.m_db.IsAutoCommit());
     EXPECT_EQ(Buildings(m_database.Db()), c.buildingsAfter);
     EXPECT_TRUE(script.Messages().isEmpty()) << script.Messages().join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ScreenRoutingTest,
-                         ::testing::Values(RoutingCase{Cmd::Advanced, true, QDialog::Accepted, 1},
-                                           RoutingCase{Cmd::Advanced, true, QDialog::Rejected, 0},
-                                           RoutingCase{Cmd::ExamExchange, false, QDialog::Accepted, 1},
-                                           RoutingCase{Cmd::ExamExchange, false, QDialog::Rejected, 0},
-                                           RoutingCase{Cmd::DataTransfer, false, QDialog::Accepted, 1},
-                                           RoutingCase{Cmd::DataTransfer, false, QDialog::Rejected, 0}));
+                         ::testing::Values(RoutingCase{Cmd::Advanced, QDialog::Accepted, 1},
+                                           RoutingCase{Cmd::Advanced, QDialog::Rejected, 0},
+                                           RoutingCase{Cmd::ExamExchange, QDialog::Accepted, 1},
+                                           RoutingCase{Cmd::ExamExchange, QDialog::Rejected, 0},
+                                           RoutingCase{Cmd::DataTransfer, QDialog::Accepted, 1},
+                                           RoutingCase{Cmd::DataTransfer, QDialog::Rejected, 1}));
 
 // A command whose screen is not there says so and touches nothing.
 TEST_F(LendingTest, CommandWithoutScreenSaysNotAvailable)
@@ -95,17 +104,18 @@ TEST_F(LendingTest, ShowRoomOpensSingleRoomViewOfCurrentRow)
     EXPECT_EQ(seen.caption, QStringLiteral("二教201本学期的整个教室安排情况"));
 }
 
-// A screen that fails with a database error after writing leaves nothing
-// behind: the command's transaction is undone and the error goes on to the
-// application, which shows it.
+// A whole-screen command whose screen fails with a database error after
+// writing leaves nothing behind: its unit is undone and the error goes on to
+// the application, which shows it.
 TEST_F(LendingTest, ScreenFailingWithDatabaseErrorIsRolledBack)
 {
     CTessariumView& view = MakeView();
-    Registered screen(Cmd::DataTransfer, [&](const ScreenRequest&) -> int {
-        m_app.m_db.ExecuteSql(QStringLiteral("insert into building (building, louname) values (9, '新楼')"));
+    Registered screen(Cmd::Advanced, [&](const ScreenRequest&) -> int {
+        AddBuilding(m_app.m_db);
         m_app.m_db.ExecuteSql(QStringLiteral("select no_such_column from building"));
         return QDialog::Accepted;
     });
-    EXPECT_THROW(view.OnCommand(Cmd::DataTransfer), CDBException);
+    EXPECT_THROW(view.OnCommand(Cmd::Advanced), CDBException);
+    EXPECT_TRUE(m_app.m_db.IsAutoCommit());
     EXPECT_EQ(Buildings(m_database.Db()), 0);
 }
