@@ -38,6 +38,7 @@ declare
     v_jiecis  integer[];
 begin
     perform tess_check_user_text(v_user);
+    perform tess_lock_room(p_roomid, p_xueqi);
     select array_agg(distinct t.dateid), array_agg(distinct t.jiecidm)
       into v_dateids, v_jiecis
       from tess_fill_targets(p_roomid, p_day, p_start, p_end, p_jieci, p_parity, p_xueqi) t;
@@ -98,4 +99,133 @@ begin
                          and a.ap_jiecidm = j.jieciid
      order by u.dateid, j.showorder;
 end
+$$;
+
+-- The checked fill, for writers whose view of the timetable may be stale
+-- (the fill page, the lend-by-week page, the timetable import): many fills
+-- of semester p_xueqi in one call, fill k being room p_roomid[k], text
+-- p_user[k], weekday p_day[k], weeks p_start[k]..p_end[k] with parity
+-- p_parity[k], periods p_jieci[k], as room_ap_fill takes them.
+--
+-- p_overwrite[k] says which cells fill k may write over:
+--   0  free cells ('') and cells that already hold its text;
+--   1  also closed slots ('禁用') of a restricted room;
+--   2  every cell.
+-- Any other cell is taken.  Every room is locked (see tess_lock_room), its
+-- target cells are made where missing and locked, and only then counted,
+-- so that what is counted is what is written over: another session's
+-- lending of those cells either committed before and is counted, or waits
+-- for this one.  Fills sharing a group number (p_group[k], null or a
+-- missing entry: a group of its own) are written all or none: a group with
+-- a taken cell anywhere writes nothing.  One row per fill, in order: its
+-- number k and the cells found taken in its group (0: written).
+--
+-- Rooms and cells are locked in the order of room, weekday and weeks, so
+-- that two such calls on overlapping cells wait for each other rather
+-- than deadlock, as far as their fills allow.
+create function room_ap_fill_checked_many(p_xueqi     integer,
+                                          p_group     integer[],
+                                          p_roomid    integer[],
+                                          p_user      varchar[],
+                                          p_day       integer[],
+                                          p_start     integer[],
+                                          p_end       integer[],
+                                          p_jieci     varchar[],
+                                          p_parity    integer[],
+                                          p_overwrite integer[])
+returns table (k integer, taken integer)
+language plpgsql
+security definer
+set search_path = public, pg_temp
+as $$
+#variable_conflict use_column
+declare
+    v_n       integer := coalesce(cardinality(p_roomid), 0);
+    v_taken   integer[] := '{}';
+    v_sum     integer[];
+    v_i       integer;
+    v_count   integer;
+    v_user    varchar;
+    v_dateids integer[];
+    v_jiecis  integer[];
+begin
+    if v_n = 0 then
+        return;
+    end if;
+    if coalesce(cardinality(p_user), 0) <> v_n or coalesce(cardinality(p_day), 0) <> v_n
+       or coalesce(cardinality(p_start), 0) <> v_n or coalesce(cardinality(p_end), 0) <> v_n
+       or coalesce(cardinality(p_jieci), 0) <> v_n or coalesce(cardinality(p_parity), 0) <> v_n
+       or coalesce(cardinality(p_overwrite), 0) <> v_n then
+        raise exception '填充的参数个数不一致' using errcode = '22023';
+    end if;
+
+    for v_i in
+        select o.i
+          from generate_series(1, v_n) as o(i)
+         order by p_roomid[o.i], p_day[o.i], p_start[o.i], o.i
+    loop
+        v_taken[v_i] := 0;
+        if coalesce(p_overwrite[v_i], -1) not in (0, 1, 2) then
+            raise exception '填充方式必须是0、1或2(收到%)', p_overwrite[v_i] using errcode = '22023';
+        end if;
+        v_user := case when coalesce(p_user[v_i], '') = '退还' then '' else coalesce(p_user[v_i], '') end;
+        perform tess_check_user_text(v_user);
+        perform tess_lock_room(p_roomid[v_i], p_xueqi);
+        select array_agg(distinct t.dateid), array_agg(distinct t.jiecidm)
+          into v_dateids, v_jiecis
+          from tess_fill_targets(p_roomid[v_i], p_day[v_i], p_start[v_i], p_end[v_i], p_jieci[v_i],
+                                 p_parity[v_i], p_xueqi) t;
+        continue when v_dateids is null;
+        perform tess_ensure_cells(p_roomid[v_i], v_dateids, v_jiecis);
+        select count(*) filter (where not (c.ap_user in ('', v_user)
+                                           or (p_overwrite[v_i] = 1 and c.ap_user = '禁用')
+                                           or p_overwrite[v_i] = 2))
+          into v_count
+          from (select a.ap_user
+                  from room_ap a
+                 where a.ap_roomid = p_roomid[v_i]
+                   and a.ap_dateid = any (v_dateids)
+                   and a.ap_jiecidm = any (v_jiecis)
+                 order by a.ap_dateid, a.ap_jiecidm
+                   for update) c;
+        v_taken[v_i] := v_count;
+    end loop;
+
+    select array_agg(s.total order by s.i)
+      into v_sum
+      from (select u.i, (sum(u.taken) over (partition by coalesce(p_group[u.i], -u.i::integer)))::integer as total
+              from unnest(v_taken) with ordinality as u(taken, i)) s;
+
+    for v_i in 1 .. v_n loop
+        if v_sum[v_i] = 0 then
+            v_user := case when coalesce(p_user[v_i], '') = '退还' then '' else coalesce(p_user[v_i], '') end;
+            update room_ap a
+               set ap_user = v_user
+              from tess_fill_targets(p_roomid[v_i], p_day[v_i], p_start[v_i], p_end[v_i], p_jieci[v_i],
+                                     p_parity[v_i], p_xueqi) t
+             where a.ap_roomid = p_roomid[v_i]
+               and a.ap_dateid = t.dateid
+               and a.ap_jiecidm = t.jiecidm
+               and a.ap_user <> v_user;
+        end if;
+        k := v_i;
+        taken := v_sum[v_i];
+        return next;
+    end loop;
+end
+$$;
+
+-- One checked fill (see room_ap_fill_checked_many): writes only when no
+-- target cell is taken for mode p_overwrite, and returns the number of
+-- cells found taken (0: written).
+create function room_ap_fill_checked(p_roomid integer, p_user varchar, p_day integer, p_start integer,
+                                     p_end integer, p_jieci varchar, p_parity integer, p_xueqi integer,
+                                     p_overwrite integer)
+returns integer
+language sql
+as $$
+    select f.taken
+      from room_ap_fill_checked_many(p_xueqi, null, array[p_roomid], array[p_user], array[p_day],
+                                     array[p_start], array[p_end], array[p_jieci], array[p_parity],
+                                     array[p_overwrite]) f
 $$;
