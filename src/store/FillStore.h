@@ -38,6 +38,9 @@ struct Target {
     QString periods;
     int parity = 0;
     Overwrite overwrite = Overwrite::FreeOnly;
+    // Targets of FillMany sharing a group (>= 0) are written all or none
+    // (the import's runs of weeks of one meeting); -1: a group of its own.
+    int group = -1;
 };
 
 // Writes one fill in semester `xueqi` if its cells allow it; returns the
@@ -46,8 +49,16 @@ struct Target {
 // Runs inside the caller's unit of work, or as a unit of its own.
 int Fill(CVekSqlOdbc& db, int xueqi, const Target& target);
 
-// The same for many fills in as few statements as possible (the import):
-// one result per target, in order.
+// The same for many fills in one statement (the import): one result per
+// target, in order: the cells found taken in the target's group, so that
+// every target of a group that was not written reports more than 0.
 QVector<int> FillMany(CVekSqlOdbc& db, int xueqi, const QVector<Target>& targets);
+
+// Array parameters: a PostgreSQL array literal bound as one text parameter
+// and cast by the statement, so that thousands of rows travel in one
+// statement.  Negative numbers in NullIfNegative become NULL.
+QString IntArray(const QVector<int>& values);
+QString NullIfNegativeArray(const QVector<int>& values);
+QString TextArray(const QStringList& values);
 
 }  // namespace FillStore
