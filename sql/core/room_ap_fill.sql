@@ -105,24 +105,25 @@ $$;
 -- (the fill page, the lend-by-week page, the timetable import): many fills
 -- of semester p_xueqi in one call, fill k being room p_roomid[k], text
 -- p_user[k], weekday p_day[k], weeks p_start[k]..p_end[k] with parity
--- p_parity[k], periods p_jieci[k], as room_ap_fill takes them.
+-- p_parity[k], periods p_jieci[k], as room_ap_fill takes them.  The fills
+-- of one call must not share cells.
 --
 -- p_overwrite[k] says which cells fill k may write over:
 --   0  free cells ('') and cells that already hold its text;
 --   1  also closed slots ('禁用') of a restricted room;
 --   2  every cell.
--- Any other cell is taken.  Every room is locked (see tess_lock_room), its
--- target cells are made where missing and locked, and only then counted,
--- so that what is counted is what is written over: another session's
--- lending of those cells either committed before and is counted, or waits
--- for this one.  Fills sharing a group number (p_group[k], null or a
--- missing entry: a group of its own) are written all or none: a group with
--- a taken cell anywhere writes nothing.  One row per fill, in order: its
--- number k and the cells found taken in its group (0: written).
+-- Any other cell is taken.  Fills sharing a group number (p_group[k]; null
+-- or a missing entry: a group of its own) are written all or none: a group
+-- with a taken cell anywhere writes nothing.  One row per fill, in order:
+-- its number k and the cells found taken in its group (0: written).
 --
--- Rooms and cells are locked in the order of room, weekday and weeks, so
--- that two such calls on overlapping cells wait for each other rather
--- than deadlock, as far as their fills allow.
+-- Every room is locked (see tess_lock_room) and its missing target cells
+-- are made.  The cells are read, and then written only where they still
+-- hold what was read (compare and set, which locks each cell by writing
+-- it, so a cell costs one write as in room_ap_fill).  A cell that another
+-- session changed in between (its lending committed, or was waited for)
+-- is not written; the group's cells already written are then put back and
+-- the group counts as taken.
 create function room_ap_fill_checked_many(p_xueqi     integer,
                                           p_group     integer[],
                                           p_roomid    integer[],
@@ -141,13 +142,23 @@ as $$
 #variable_conflict use_column
 declare
     v_n       integer := coalesce(cardinality(p_roomid), 0);
-    v_taken   integer[] := '{}';
+    v_users   varchar[] := '{}';
+    v_taken   integer[];
     v_sum     integer[];
+    v_lost    boolean[];
     v_i       integer;
     v_count   integer;
-    v_user    varchar;
     v_dateids integer[];
     v_jiecis  integer[];
+    -- the target cells as read: fill, day, period, text
+    v_ft      integer[];
+    v_fd      integer[];
+    v_fj      integer[];
+    v_fo      varchar[];
+    -- the cells written: fill, day, period
+    v_ut      integer[];
+    v_ud      integer[];
+    v_uj      integer[];
 begin
     if v_n = 0 then
         return;
@@ -159,55 +170,98 @@ begin
         raise exception '填充的参数个数不一致' using errcode = '22023';
     end if;
 
+    -- Rooms in the order of their ids, so that two calls lock them alike.
     for v_i in
         select o.i
           from generate_series(1, v_n) as o(i)
          order by p_roomid[o.i], p_day[o.i], p_start[o.i], o.i
     loop
-        v_taken[v_i] := 0;
         if coalesce(p_overwrite[v_i], -1) not in (0, 1, 2) then
             raise exception '填充方式必须是0、1或2(收到%)', p_overwrite[v_i] using errcode = '22023';
         end if;
-        v_user := case when coalesce(p_user[v_i], '') = '退还' then '' else coalesce(p_user[v_i], '') end;
-        perform tess_check_user_text(v_user);
+        v_users[v_i] := case when coalesce(p_user[v_i], '') = '退还' then '' else coalesce(p_user[v_i], '') end;
+        perform tess_check_user_text(v_users[v_i]);
         perform tess_lock_room(p_roomid[v_i], p_xueqi);
         select array_agg(distinct t.dateid), array_agg(distinct t.jiecidm)
           into v_dateids, v_jiecis
           from tess_fill_targets(p_roomid[v_i], p_day[v_i], p_start[v_i], p_end[v_i], p_jieci[v_i],
                                  p_parity[v_i], p_xueqi) t;
-        continue when v_dateids is null;
-        perform tess_ensure_cells(p_roomid[v_i], v_dateids, v_jiecis);
-        select count(*) filter (where not (c.ap_user in ('', v_user)
-                                           or (p_overwrite[v_i] = 1 and c.ap_user = '禁用')
-                                           or p_overwrite[v_i] = 2))
-          into v_count
-          from (select a.ap_user
-                  from room_ap a
-                 where a.ap_roomid = p_roomid[v_i]
-                   and a.ap_dateid = any (v_dateids)
-                   and a.ap_jiecidm = any (v_jiecis)
-                 order by a.ap_dateid, a.ap_jiecidm
-                   for update) c;
-        v_taken[v_i] := v_count;
+        if v_dateids is not null then
+            perform tess_ensure_cells(p_roomid[v_i], v_dateids, v_jiecis);
+        end if;
     end loop;
+
+    -- Every target cell as it is now, in one read.
+    select array_agg(o.i), array_agg(a.ap_dateid), array_agg(a.ap_jiecidm), array_agg(a.ap_user)
+      into v_ft, v_fd, v_fj, v_fo
+      from generate_series(1, v_n) as o(i)
+     cross join lateral tess_fill_targets(p_roomid[o.i], p_day[o.i], p_start[o.i], p_end[o.i], p_jieci[o.i],
+                                          p_parity[o.i], p_xueqi) t
+      join room_ap a on a.ap_roomid = p_roomid[o.i] and a.ap_dateid = t.dateid and a.ap_jiecidm = t.jiecidm;
+    select array_agg(coalesce(c.n, 0)::integer order by o.i)
+      into v_taken
+      from generate_series(1, v_n) as o(i)
+      left join (select f.t, count(*) filter (where not (f.o in ('', v_users[f.t])
+                                                         or (p_overwrite[f.t] = 1 and f.o = '禁用')
+                                                         or p_overwrite[f.t] = 2)) as n
+                   from unnest(v_ft, v_fo) as f(t, o)
+                  group by f.t) c on c.t = o.i;
 
     select array_agg(s.total order by s.i)
       into v_sum
       from (select u.i, (sum(u.taken) over (partition by coalesce(p_group[u.i], -u.i::integer)))::integer as total
               from unnest(v_taken) with ordinality as u(taken, i)) s;
 
+    -- Write the cells of the groups without a taken cell, where they still
+    -- hold what was read.
+    with w as (
+        update room_ap a
+           set ap_user = v_users[f.t]
+          from unnest(v_ft, v_fd, v_fj, v_fo) as f(t, d, j, o)
+         where v_sum[f.t] = 0
+           and f.o <> v_users[f.t]
+           and a.ap_roomid = p_roomid[f.t] and a.ap_dateid = f.d and a.ap_jiecidm = f.j
+           and a.ap_user = f.o
+        returning f.t, f.d, f.j
+    )
+    select array_agg(w.t), array_agg(w.d), array_agg(w.j) into v_ut, v_ud, v_uj from w;
+
+    -- Groups with a cell that changed meanwhile: not written after all.
+    select array_agg(coalesce(g.lost, false) order by o.i)
+      into v_lost
+      from generate_series(1, v_n) as o(i)
+      left join (select coalesce(p_group[e.t], -e.t) as grp, true as lost
+                   from (select f.t, count(*) as n
+                           from unnest(v_ft, v_fo) as f(t, o)
+                          where v_sum[f.t] = 0 and f.o <> v_users[f.t]
+                          group by f.t) e
+                   left join (select u.t, count(*) as n from unnest(v_ut) as u(t) group by u.t) d on d.t = e.t
+                  where coalesce(d.n, 0) < e.n
+                  group by 1) g on g.grp = coalesce(p_group[o.i], -o.i);
+    if true = any (v_lost) then
+        update room_ap a
+           set ap_user = f.o
+          from unnest(v_ft, v_fd, v_fj, v_fo) as f(t, d, j, o)
+          join unnest(v_ut, v_ud, v_uj) as u(t, d, j) on u.t = f.t and u.d = f.d and u.j = f.j
+         where v_lost[f.t]
+           and a.ap_roomid = p_roomid[f.t] and a.ap_dateid = f.d and a.ap_jiecidm = f.j;
+        for v_i in 1 .. v_n loop
+            if v_lost[v_i] then
+                select greatest(count(*), 1)
+                  into v_count
+                  from unnest(v_ft) with ordinality as f(t, n)
+                  join room_ap a on a.ap_roomid = p_roomid[f.t] and a.ap_dateid = v_fd[f.n]
+                                and a.ap_jiecidm = v_fj[f.n]
+                 where coalesce(p_group[f.t], -f.t) = coalesce(p_group[v_i], -v_i)
+                   and not (a.ap_user in ('', v_users[f.t])
+                            or (p_overwrite[f.t] = 1 and a.ap_user = '禁用')
+                            or p_overwrite[f.t] = 2);
+                v_sum[v_i] := v_count;
+            end if;
+        end loop;
+    end if;
+
     for v_i in 1 .. v_n loop
-        if v_sum[v_i] = 0 then
-            v_user := case when coalesce(p_user[v_i], '') = '退还' then '' else coalesce(p_user[v_i], '') end;
-            update room_ap a
-               set ap_user = v_user
-              from tess_fill_targets(p_roomid[v_i], p_day[v_i], p_start[v_i], p_end[v_i], p_jieci[v_i],
-                                     p_parity[v_i], p_xueqi) t
-             where a.ap_roomid = p_roomid[v_i]
-               and a.ap_dateid = t.dateid
-               and a.ap_jiecidm = t.jiecidm
-               and a.ap_user <> v_user;
-        end if;
         k := v_i;
         taken := v_sum[v_i];
         return next;

@@ -163,6 +163,48 @@ int OrphanCells(CVekSqlOdbc& db)
                                      "where not exists (select 1 from room_xueqi x where x.id = a.ap_roomid)"));
 }
 
+// A checked fill (the fill page, the import) over a cell that another
+// session is lending: the fill waits for the lending.  When the lending is
+// kept the fill writes none of its cells and reports the taken one; when
+// it is undone the fill writes all of them.
+TEST_F(LendingConcurrency, CheckedFillWaitsForALendingInProgress)
+{
+    const struct {
+        bool keepLending;
+        int taken;
+        QStringList week3;
+        int filled;
+    } cases[] = {
+        {true, 1, {QStringLiteral("数学系开会"), QString()}, 0},
+        {false, 0, {QStringLiteral("物理系"), QStringLiteral("物理系")}, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keepLending ? "lending kept" : "lending undone");
+        m_db.Db().ExecuteSql(QStringLiteral("update room_ap set ap_user = '' where ap_roomid = 11"));
+        CUnitOfWork lending(m_first);
+        m_first.ExecuteSql(kLend, {QStringLiteral("数学系开会"), 11, 32, QStringLiteral("1")});
+
+        auto fill = std::async(std::launch::async, [db = m_second]() mutable {
+            db.ExecuteSql(QStringLiteral("{call room_ap_fill_checked (?,?,?,?,?,?,?,?,?)}"),
+                          {11, QStringLiteral("物理系"), 2, 1, 4, QStringLiteral("1,2"), 0, 0, 0});
+            qint32 taken = -1;
+            if (db.Fetch() == SQL_SUCCESS)
+                db.GetLong(1, taken);
+            return taken;
+        });
+        EXPECT_EQ(fill.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+        if (c.keepLending)
+            lending.Commit();
+        else
+            lending.Rollback();
+
+        EXPECT_EQ(fill.get(), c.taken);
+        EXPECT_EQ(Cells(m_db.Db(), 32), c.week3);
+        EXPECT_EQ(Number(m_db.Db(), QStringLiteral("select count(*)::integer from room_ap where ap_user = '物理系'")),
+                  c.filled);
+    }
+}
+
 // The semester rollover (this semester is stored and removed, next
 // semester becomes this one) holds its transaction open on the first
 // session while the second lends.  Each writer of cells is tried: it waits
