@@ -142,14 +142,13 @@ as $$
 #variable_conflict use_column
 declare
     v_n       integer := coalesce(cardinality(p_roomid), 0);
-    v_users   varchar[] := '{}';
+    v_users   varchar[];
     v_taken   integer[];
     v_sum     integer[];
     v_lost    boolean[];
     v_i       integer;
     v_count   integer;
-    v_dateids integer[];
-    v_jiecis  integer[];
+    v_weeks   integer := tess_weekcount(p_xueqi);
     -- the target cells as read: fill, day, period, text
     v_ft      integer[];
     v_fd      integer[];
@@ -170,34 +169,46 @@ begin
         raise exception '填充的参数个数不一致' using errcode = '22023';
     end if;
 
-    -- Rooms in the order of their ids, so that two calls lock them alike.
-    for v_i in
-        select o.i
-          from generate_series(1, v_n) as o(i)
-         order by p_roomid[o.i], p_day[o.i], p_start[o.i], o.i
-    loop
-        if coalesce(p_overwrite[v_i], -1) not in (0, 1, 2) then
-            raise exception '填充方式必须是0、1或2(收到%)', p_overwrite[v_i] using errcode = '22023';
-        end if;
-        v_users[v_i] := case when coalesce(p_user[v_i], '') = '退还' then '' else coalesce(p_user[v_i], '') end;
-        perform tess_check_user_text(v_users[v_i]);
-        perform tess_lock_room(p_roomid[v_i], p_xueqi);
-        select array_agg(distinct t.dateid), array_agg(distinct t.jiecidm)
-          into v_dateids, v_jiecis
-          from tess_fill_targets(p_roomid[v_i], p_day[v_i], p_start[v_i], p_end[v_i], p_jieci[v_i],
-                                 p_parity[v_i], p_xueqi) t;
-        if v_dateids is not null then
-            perform tess_ensure_cells(p_roomid[v_i], v_dateids, v_jiecis);
-        end if;
-    end loop;
+    -- Everything is checked, made and read for all fills at once: a call
+    -- costs a few statements, not a few per fill.
+    select o.i into v_i
+      from generate_series(1, v_n) as o(i)
+     where coalesce(p_overwrite[o.i], -1) not in (0, 1, 2)
+        or p_day[o.i] is null or p_day[o.i] not between 1 and 7
+        or coalesce(p_parity[o.i], 0) not in (0, 1, 2)
+     limit 1;
+    if found then
+        raise exception '第%个填充的星期(%)、单双周标志(%)或填充方式(%)无效',
+            v_i, p_day[v_i], p_parity[v_i], p_overwrite[v_i] using errcode = '22023';
+    end if;
+    v_users := array(select case when coalesce(u, '') = '退还' then '' else coalesce(u, '') end
+                       from unnest(p_user) with ordinality as x(u, n) order by n);
+    perform tess_check_user_text(u) from (select distinct u from unnest(v_users) as u) d;
+    perform tess_period_list(j) from (select distinct j from unnest(p_jieci) as j) d;
+    -- The rooms, locked in the order of their ids, so that two calls lock
+    -- them alike.
+    perform tess_lock_room(r, p_xueqi) from (select distinct r from unnest(p_roomid) as r order by r) d;
+
+    select array_agg(o.i), array_agg(w * 10 + p_day[o.i]), array_agg(j)
+      into v_ft, v_fd, v_fj
+      from generate_series(1, v_n) as o(i)
+     cross join lateral generate_series(greatest(p_start[o.i], 1), least(p_end[o.i], v_weeks)) as w
+     cross join lateral unnest(tess_int_list(p_jieci[o.i])) as j
+     where coalesce(p_parity[o.i], 0) = 0
+        or (p_parity[o.i] = 1 and w % 2 = 1)
+        or (p_parity[o.i] = 2 and w % 2 = 0);
+
+    insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
+    select p_roomid[f.t], f.d, f.j, tess_empty_state(x.limit_xz)
+      from unnest(v_ft, v_fd, v_fj) as f(t, d, j)
+      join room_xueqi x on x.id = p_roomid[f.t]
+    on conflict do nothing;
 
     -- Every target cell as it is now, in one read.
-    select array_agg(o.i), array_agg(a.ap_dateid), array_agg(a.ap_jiecidm), array_agg(a.ap_user)
+    select array_agg(f.t), array_agg(f.d), array_agg(f.j), array_agg(a.ap_user)
       into v_ft, v_fd, v_fj, v_fo
-      from generate_series(1, v_n) as o(i)
-     cross join lateral tess_fill_targets(p_roomid[o.i], p_day[o.i], p_start[o.i], p_end[o.i], p_jieci[o.i],
-                                          p_parity[o.i], p_xueqi) t
-      join room_ap a on a.ap_roomid = p_roomid[o.i] and a.ap_dateid = t.dateid and a.ap_jiecidm = t.jiecidm;
+      from unnest(v_ft, v_fd, v_fj) as f(t, d, j)
+      join room_ap a on a.ap_roomid = p_roomid[f.t] and a.ap_dateid = f.d and a.ap_jiecidm = f.j;
     select array_agg(coalesce(c.n, 0)::integer order by o.i)
       into v_taken
       from generate_series(1, v_n) as o(i)

@@ -4,9 +4,11 @@
 // one room, weekday and set of periods.  The preview a user saw may be stale
 // by the time of writing (another clerk lent a cell in between, another
 // import ran), so every write checks the cells where it writes them: in one
-// statement, under row locks, a fill writes only when every target cell is
-// still acceptable to it, and otherwise writes nothing and reports the cells
-// it found taken.
+// statement, a fill writes only when every target cell is still acceptable
+// to it (each cell is written only while it holds what was checked; a
+// lending in progress on it is waited for), and otherwise writes nothing
+// and reports the cells it found taken.  The room is locked against a
+// semester transfer first: a room no longer in the semester is refused.
 
 #include <QString>
 #include <QVector>
