@@ -138,6 +138,10 @@ returns table (k integer, taken integer)
 language plpgsql
 security definer
 set search_path = public, pg_temp
+-- The cells are reached through the timetable's key, one look-up each: a
+-- hash or merge join would read a million cells for a few thousand.
+set enable_hashjoin = off
+set enable_mergejoin = off
 as $$
 #variable_conflict use_column
 declare
