@@ -53,7 +53,8 @@ int Fill(CVekSqlOdbc& db, int xueqi, const Target& target);
 
 // The same for many fills in one statement (the import): one result per
 // target, in order: the cells found taken in the target's group, so that
-// every target of a group that was not written reports more than 0.
+// every target of a group that was not written reports more than 0.  The
+// targets of one call must not share cells.
 QVector<int> FillMany(CVekSqlOdbc& db, int xueqi, const QVector<Target>& targets);
 
 // Array parameters: a PostgreSQL array literal bound as one text parameter
