@@ -29,6 +29,8 @@ grant execute on function
     tess_weekday_name(integer),
     tess_cell_name(integer, integer, integer),
     tess_room_semester(integer),
+    tess_semester_name(integer),
+    tess_orphan_rooms(),
     tess_weekcount(integer),
     tess_empty_state(integer),
     tess_douser(),
@@ -55,6 +57,9 @@ grant execute on function
     room_ap_update(varchar, integer, integer, varchar),
     tessarium_lend_history_update(integer, varchar, varchar, varchar, varchar, varchar, integer),
     room_ap_fill(integer, varchar, integer, integer, integer, varchar, integer, integer, integer),
+    room_ap_fill_checked(integer, varchar, integer, integer, integer, varchar, integer, integer, integer),
+    room_ap_fill_checked_many(integer, integer[], integer[], varchar[], integer[], integer[], integer[], varchar[],
+                              integer[], integer[]),
     updateroomfromhz(integer, integer, integer, varchar, varchar),
     room_data_backup(varchar, integer)
     to "管理", "超级管理员";

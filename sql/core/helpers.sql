@@ -85,6 +85,40 @@ begin
 end
 $$;
 
+-- "本学期", "下学期", "假期" for semester 0, 1, 2.
+create function tess_semester_name(p_xueqi integer)
+returns varchar
+language sql
+immutable
+as $$ select coalesce((array['本学期','下学期','假期'])[p_xueqi + 1], '任何学期')::varchar $$;
+
+-- Locks a room's row of its semester before its cells are written, and
+-- returns the semester.  The lock (key share) lets lendings of the same
+-- room run side by side but keeps a semester transfer from deleting or
+-- relabelling the row until the writer commits; a writer that comes while
+-- a transfer holds the row waits for it and then finds the room gone (or
+-- moved to another semester) and is refused, instead of creating cells
+-- that belong to no room.  p_xueqi null accepts the room in any semester.
+create function tess_lock_room(p_roomid integer, p_xueqi integer default null)
+returns integer
+language plpgsql
+as $$
+declare
+    v_xueqi integer;
+begin
+    select x.room_xueqi into v_xueqi
+      from room_xueqi x
+     where x.id = p_roomid
+       and (p_xueqi is null or x.room_xueqi = p_xueqi)
+       for key share;
+    if not found then
+        raise exception '教室(编号%)已不在%中，请重新查询后再借用。', p_roomid, tess_semester_name(p_xueqi)
+            using errcode = '22023';
+    end if;
+    return v_xueqi;
+end
+$$;
+
 -- Week count of a semester (0 when the semester is unknown).
 create function tess_weekcount(p_xueqi integer)
 returns integer
@@ -152,12 +186,14 @@ $$;
 
 -- Creates the missing cells of one room among the given days and periods,
 -- free or closed according to the room's restriction, so that a write can
--- lock and update every cell it addresses.
+-- lock and update every cell it addresses.  The room is locked first (see
+-- tess_lock_room): no cell is made for a room a transfer is removing.
 create function tess_ensure_cells(p_roomid integer, p_dateids integer[], p_jiecis integer[])
 returns void
 language plpgsql
 as $$
 begin
+    perform tess_lock_room(p_roomid);
     insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
     select x.id, d, j, tess_empty_state(x.limit_xz)
       from room_xueqi x, unnest(p_dateids) as d, unnest(p_jiecis) as j

@@ -5,7 +5,9 @@
 -- whole new semester; the others only their missing cells.  When another
 -- session made cells of a new room meanwhile (two users completing the same
 -- semester at start-up), the plain insert fails on them and those rooms are
--- completed cell by cell instead.
+-- completed cell by cell instead.  The semester's rooms are locked first
+-- (see tess_lock_room), so a transfer removing one waits for the
+-- completion.  Cells that belong to no room are removed.
 create function room_ap_makeup(p_xueqi integer)
 returns void
 language plpgsql
@@ -17,6 +19,9 @@ declare
     v_new   integer[];
     v_old   integer[];
 begin
+    perform 1 from room_xueqi x where x.room_xueqi = p_xueqi order by x.id for key share;
+    delete from room_ap a where a.ap_roomid in (select o from tess_orphan_rooms() o);
+
     select array_agg(x.id) filter (where not x.has_cells),
            array_agg(x.id) filter (where x.has_cells)
       into v_new, v_old

@@ -9,7 +9,8 @@
 -- with an error naming the room, day and period, and the statement writes
 -- nothing.  The cells are locked first, so of two sessions lending the same
 -- cell at the same time the second waits for the first and then sees its
--- lending.
+-- lending.  The room is locked first (see tess_lock_room), so a lending
+-- and a semester transfer never cross.
 create function room_ap_update(p_user varchar, p_roomid integer, p_dateid integer, p_jieci varchar)
 returns void
 language plpgsql
@@ -18,7 +19,7 @@ set search_path = public, pg_temp
 as $$
 declare
     v_jiecis integer[] := tess_period_list(p_jieci);
-    v_xueqi  integer := tess_room_semester(p_roomid);
+    v_xueqi  integer := tess_lock_room(p_roomid);
 begin
     if p_user is null or p_user = '' then
         raise exception '使用者和用途不能为空' using errcode = '22023';

@@ -37,6 +37,18 @@ begin
         raise exception '已经有名为“%”的历史数据，请换一个学期名称', v_label using errcode = '23505';
     end if;
 
+    -- The rows of the semesters this transfer moves or empties are locked
+    -- first: a lending under way (which holds its room's row, see
+    -- tess_lock_room) is waited for and stored with its semester, and a
+    -- lending that comes later waits for the transfer and is then refused
+    -- (the room left the semester) or lands in the emptied semester.  No
+    -- cell is ever made for a room the transfer removes.
+    perform 1
+       from room_xueqi x
+      where x.room_xueqi = v_xueqi or (p_mode = 0 and x.room_xueqi = 1)
+      order by x.id
+        for update;
+
     insert into room_backup (xueqi, id, croomid, building, louname, room, roomname, zws, zkrs, use_sm, limit_sm)
     select v_label, v.id, v.croomid, v.building, v.louname, v.room, v.roomname, v.zws, v.zkrs,
            v.use_sm, v.limit_sm

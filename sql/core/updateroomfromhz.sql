@@ -24,7 +24,7 @@ begin
     select array_agg(distinct w * 10 + p_day)
       into v_dateids
       from unnest(tess_int_list(p_weeks)) as w
-     where w between 1 and tess_weekcount(tess_room_semester(p_roomid));
+     where w between 1 and tess_weekcount(tess_lock_room(p_roomid));
     if v_dateids is null then
         return;
     end if;

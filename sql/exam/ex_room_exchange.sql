@@ -44,6 +44,7 @@ begin
         return 0;
     end if;
 
+    perform tess_lock_room(p_targetid, p_xueqi);
     select v.roomname into v_target
       from view_tessarium v
      where v.id = p_targetid and v.room_xueqi = p_xueqi;

@@ -18,20 +18,15 @@ declare
     v_day     integer := ex_day_id(p_weekday, p_week, p_xueqi);
     v_rooms   integer[] := tess_int_list(p_roomids);
     v_periods integer[] := tess_period_list(p_jieciids);
-    v_bad     integer;
 begin
     if coalesce(btrim(p_user), '') = '' then
         raise exception '考试的使用者不能为空' using errcode = '22023';
     end if;
     perform tess_check_user_text(p_user);
 
-    select r into v_bad
-      from unnest(v_rooms) r
-     where not exists (select 1 from room_xueqi x where x.id = r and x.room_xueqi = p_xueqi)
-     limit 1;
-    if found then
-        raise exception '教室(编号%)不在这个学期中', v_bad using errcode = '22023';
-    end if;
+    -- Every room must still be in the semester; locked in id order, so
+    -- that a transfer cannot remove one before the exam is committed.
+    perform tess_lock_room(r, p_xueqi) from (select distinct r from unnest(v_rooms) r order by r) s;
 
     insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
     select distinct r, v_day, j, p_user

@@ -6,8 +6,10 @@
 
 #include "Calendar.h"
 #include "GbkText.h"
-#include "SaveTransaction.h"
+#include "FillStore.h"
+#include "ImportStore.h"
 #include "SemesterState.h"
+#include "UnitOfWork.h"
 #include "UsageText.h"
 #include "VekSqlOdbc.h"
 
@@ -40,23 +42,6 @@ QString JoinInts(const QVector<int>& values)
     return out;
 }
 
-// Array literals, sent as bound parameters and cast by the statement.
-QString IntArray(const QVector<int>& values) { return QLatin1Char('{') + JoinInts(values) + QLatin1Char('}'); }
-
-QString TextArray(const QStringList& values)
-{
-    QString out = QStringLiteral("{");
-    for (int i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            out += QLatin1Char(',');
-        QString v = values[i];
-        v.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-        v.replace(QLatin1String("\""), QLatin1String("\\\""));
-        out += QLatin1Char('"') + v + QLatin1Char('"');
-    }
-    return out + QLatin1Char('}');
-}
-
 QString Field(const QStringList& fields, int column)
 {
     return column >= 0 && column < fields.size() ? fields[column] : QString();
@@ -64,6 +49,8 @@ QString Field(const QStringList& fields, int column)
 
 bool Writes(const ImportRow& row, bool overwrite)
 {
+    if (row.takenAtWrite)
+        return false;
     return row.status == ImportStatus::Ready || (overwrite && row.status == ImportStatus::Conflict);
 }
 
@@ -114,15 +101,8 @@ void CImportCampus::Load(CVekSqlOdbc& db, int semester)
 
     rooms.clear();
     ambiguous.clear();
-    db.ExecuteSql(QStringLiteral("select roomname, id, limit_xz from view_tessarium where room_xueqi = ?"), {semester});
-    for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
-        Room room;
-        qint32 id = 0, limit = 0;
-        db.GetString(1, room.name);
-        db.GetLong(2, id);
-        db.GetLong(3, limit);
-        room.id = id;
-        room.limit = limit;
+    for (const ImportStore::Room& found : ImportStore::Rooms(db, semester)) {
+        const Room room{found.id, found.name, found.limit};
         const QString key = RoomKey(room.name);
         if (rooms.contains(key))
             ambiguous.insert(key);
@@ -262,77 +242,47 @@ bool CTimetablePreview::Build(const CsvTable& table, const CColumnMap& columns, 
 
 void CTimetablePreview::CheckDatabase(CVekSqlOdbc& db)
 {
-    // Only the cells in use by another text come back, counted per row.
-    // The cells of each row are looked up under its room (the leading
-    // column of the timetable's key), so the statement reads only the
-    // cells the file names, however full the semester is.
-    const QString sql = QStringLiteral(
-        "select t.i, count(*)::integer, "
-        "coalesce(min(case when a.ap_user <> '禁用' then a.ap_user end), '')::varchar(255), "
-        "sum(case when a.ap_user = '禁用' then 1 else 0 end)::integer "
-        "from unnest(?::integer[], ?::integer[], ?::integer[], ?::varchar[], ?::varchar[], ?::varchar[]) "
-        "as t(i, r, d, w, j, u) "
-        "cross join lateral (select x.ap_user from room_ap x "
-        "where x.ap_roomid = t.r "
-        "and x.ap_dateid = any (array(select wk * 10 + t.d from unnest(string_to_array(t.w, ',')::integer[]) as wk)) "
-        "and x.ap_jiecidm = any (string_to_array(t.j, ',')::integer[]) "
-        "and x.ap_user <> '' and x.ap_user <> t.u) as a "
-        "group by t.i");
     QVector<int> pending;
     for (int i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].status == ImportStatus::Ready)
             pending << i;
     for (int from = 0; from < pending.size(); from += kCheckBatch) {
-        QVector<int> index, room, day;
-        QStringList weeks, periods, users;
+        QVector<ImportStore::Meeting> meetings;
         for (int k = from; k < qMin(from + kCheckBatch, int(pending.size())); ++k) {
             const ImportRow& row = m_rows[pending[k]];
-            index << pending[k];
-            room << row.roomId;
-            day << row.weekday;
-            weeks << JoinInts(row.weeks);
-            periods << JoinInts(row.periodIds);
-            users << row.user;
+            meetings << ImportStore::Meeting{pending[k], row.roomId, row.weekday, row.weeks, row.periodIds, row.user};
         }
-        db.ExecuteSql(sql, {IntArray(index), IntArray(room), IntArray(day), TextArray(weeks), TextArray(periods),
-                            TextArray(users)});
-        for (short rc = db.Fetch(); rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; rc = db.Fetch()) {
-            qint32 i = 0, cells = 0, closed = 0;
-            QString other;
-            db.GetLong(1, i);
-            db.GetLong(2, cells);
-            db.GetString(3, other);
-            db.GetLong(4, closed);
-            if (i < 0 || i >= m_rows.size())
+        for (const ImportStore::Taken& taken : ImportStore::FindTaken(db, meetings)) {
+            if (taken.index < 0 || taken.index >= m_rows.size())
                 continue;
-            ImportRow& row = m_rows[i];
+            ImportRow& row = m_rows[taken.index];
             row.status = ImportStatus::Conflict;
-            row.reason = other.isEmpty()
-                             ? QStringLiteral("受限教室的%1个时间段没有启用").arg(closed)
-                             : QStringLiteral("已被“%1”使用(%2个时间段)").arg(other).arg(cells);
+            row.reason = taken.other.isEmpty()
+                             ? QStringLiteral("受限教室的%1个时间段没有启用").arg(taken.closed)
+                             : QStringLiteral("已被“%1”使用(%2个时间段)").arg(taken.other).arg(taken.cells);
         }
     }
 }
 
 // ---------------------------------------------------------------- import
 
-ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, const CTimetablePreview& preview,
+ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, CTimetablePreview& preview,
                        const ImportOptions& options, const ImportProgress& progress)
 {
     ImportResult result;
-    QVector<const ImportRow*> rows;
-    for (const ImportRow& row : preview.Rows()) {
+    QVector<int> rows;  // indexes of the rows to write
+    for (int i = 0; i < preview.Rows().size(); ++i) {
+        ImportRow& row = preview.Rows()[i];
+        row.takenAtWrite = false;
         switch (row.status) {
         case ImportStatus::Ready:
-            rows << &row;
+            rows << i;
             break;
         case ImportStatus::Conflict:
-            if (options.overwrite) {
-                rows << &row;
-                ++result.overwritten;
-            } else {
+            if (options.overwrite)
+                rows << i;
+            else
                 ++result.skipped;
-            }
             break;
         case ImportStatus::Duplicate:
             ++result.duplicates;
@@ -344,58 +294,71 @@ ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, const CTime
     }
     if (options.dryRun || rows.isEmpty()) {
         result.written = options.dryRun ? int(rows.size()) : 0;
+        if (options.dryRun)
+            for (int i : rows)
+                result.overwritten += preview.Rows()[i].status == ImportStatus::Conflict ? 1 : 0;
         return result;
     }
 
-    // Each meeting is one fill per run of its weeks; the fills of a batch
-    // of meetings go in one statement.
-    const QString sql = QStringLiteral(
-        "select count(*)::integer "
-        "from unnest(?::integer[], ?::varchar[], ?::integer[], ?::integer[], ?::integer[], ?::varchar[], ?::integer[]) "
-        "as t(r, u, d, s, e, j, p) "
-        "cross join lateral room_ap_fill(t.r, t.u, t.d, t.s, t.e, t.j, t.p, 0, %1) as f")
-                            .arg(campus.xueqi);
+    // Each meeting is one fill per run of its weeks, all of them written or
+    // none (one group).  A ready row writes over free cells only: a cell
+    // another clerk lent, or another import wrote, since the preview makes
+    // the row a conflict instead of being overwritten.  A conflict the user
+    // chose to overwrite writes over everything.
     const int total = rows.size();
-    CSaveTransaction save(db);
+    QVector<int> lost;      // rows found taken at writing, with their cells
+    QVector<int> lostCells;
+    CUnitOfWork unit(db);
     if (progress && !progress(0, total)) {
         result.cancelled = true;
         return result;
     }
     for (int from = 0; from < total; from += kWriteBatch) {
-        QVector<int> room, day, start, end, parity;
-        QStringList users, periods;
         const int to = qMin(from + kWriteBatch, total);
+        QVector<FillStore::Target> targets;
+        QVector<int> targetRow;
         for (int k = from; k < to; ++k) {
-            const ImportRow& row = *rows[k];
+            const ImportRow& row = preview.Rows()[rows[k]];
             const QString jieci = JoinInts(row.periodIds);
+            const auto mode = row.status == ImportStatus::Conflict ? FillStore::Overwrite::Everything
+                                                                   : FillStore::Overwrite::FreeOnly;
             for (const WeekRun& run : WeekRuns(row.weeks)) {
-                room << row.roomId;
-                users << row.user;
-                day << row.weekday;
-                start << run.start;
-                end << run.end;
-                periods << jieci;
-                parity << run.parity;
+                targets << FillStore::Target{row.roomId, row.user, row.weekday, run.start, run.end,
+                                             jieci,      run.parity, mode,       k};
+                targetRow << k;
             }
         }
-        db.ExecuteSql(sql, {IntArray(room), TextArray(users), IntArray(day), IntArray(start), IntArray(end),
-                            TextArray(periods), IntArray(parity)});
+        const QVector<int> taken = FillStore::FillMany(db, campus.xueqi, targets);
+        for (int t = 0; t < taken.size(); ++t) {
+            // Every target of a row that was not written reports the row's
+            // taken cells: record the row once.
+            if (taken[t] > 0 && (lost.isEmpty() || lost.last() != targetRow[t])) {
+                lost << targetRow[t];
+                lostCells << taken[t];
+            }
+        }
         if (progress && !progress(to, total)) {
             result.cancelled = true;
-            result.overwritten = 0;
-            return result;  // the transaction rolls back
+            return result;  // the unit rolls back
         }
     }
-    db.ExecuteSql(QStringLiteral("{call tessarium_lend_history_update(3, ?, ?, ?, ?)}"),
-                  {QStringLiteral("导入课表"), QFileInfo(options.fileName).fileName().left(255),
-                   QStringLiteral("%1条课程安排").arg(total), SemesterCaption(campus.xueqi) + QStringLiteral("课表")});
-    save.Commit();
-    // The import owns its transaction: when an earlier screen left the
-    // session outside auto-commit, the import's work is committed here all
-    // the same, so no later roll-back can lose it.
-    if (save.Nested())
-        db.CommitTrans();
-    result.written = total;
+    const int written = total - int(lost.size());
+    if (written > 0)
+        ImportStore::RecordImport(db, QFileInfo(options.fileName).fileName(), written,
+                                  SemesterCaption(campus.xueqi));
+    unit.Commit();
+
+    for (int i = 0; i < lost.size(); ++i) {
+        ImportRow& row = preview.Rows()[rows[lost[i]]];
+        row.status = ImportStatus::Conflict;
+        row.takenAtWrite = true;
+        row.reason = QStringLiteral("导入前刚被其他用户占用(%1个时间段)").arg(lostCells[i]);
+    }
+    for (int k : rows)
+        result.overwritten += preview.Rows()[k].status == ImportStatus::Conflict && !preview.Rows()[k].takenAtWrite;
+    result.takenSincePreview = int(lost.size());
+    result.skipped += result.takenSincePreview;
+    result.written = written;
     return result;
 }
 
@@ -473,7 +436,10 @@ QString ImportReport(const ImportResult& result, const QString& rejectedPath)
     QString text = QStringLiteral("写入%1条课程安排").arg(result.written);
     if (result.overwritten > 0)
         text += QStringLiteral("(其中覆盖原有安排%1条)").arg(result.overwritten);
-    text += QStringLiteral("；跳过冲突%1条，重复%2条，错误%3条。").arg(result.skipped).arg(result.duplicates).arg(result.errors);
+    text += QStringLiteral("；跳过冲突%1条").arg(result.skipped);
+    if (result.takenSincePreview > 0)
+        text += QStringLiteral("(其中%1条在预览之后被占用)").arg(result.takenSincePreview);
+    text += QStringLiteral("，重复%1条，错误%2条。").arg(result.duplicates).arg(result.errors);
     if (result.Rejected() > 0 && !rejectedPath.isEmpty())
         text += QStringLiteral("\n未导入的行及原因已保存到：%1").arg(rejectedPath);
     return text;

@@ -9,8 +9,10 @@
 //   ImportResult r = RunImport(db, campus, preview, options, progress);
 //
 // Nothing is written before RunImport, which writes the ready rows (and the
-// conflicts, when told to overwrite them) through room_ap_fill in one
-// transaction, with one lending-history entry for the whole import.
+// conflicts, when told to overwrite them) through the checked fill in one
+// unit of work, with one lending-history entry for the whole import.  A
+// ready row whose cells were taken after the preview is not written and
+// becomes a conflict.
 //
 // Threading: user-interface thread (or the command's only thread); the
 // session is used only while a call runs.
@@ -75,6 +77,11 @@ struct ImportRow {
     QString user;
     ImportStatus status = ImportStatus::Ready;
     QString reason;
+    // Set by RunImport: the row was ready at the preview, but by the time of
+    // writing another clerk or import had taken some of its cells, so it
+    // was not written (status Conflict, not overwritten even when the user
+    // chose to overwrite the conflicts he saw).
+    bool takenAtWrite = false;
 };
 
 class CTimetablePreview {
@@ -111,7 +118,8 @@ struct ImportOptions {
 struct ImportResult {
     int written = 0;         // rows (meetings) written
     int overwritten = 0;     // of them, conflicts written over the timetable
-    int skipped = 0;         // conflicts left alone
+    int skipped = 0;         // conflicts left alone (also rows taken after the preview)
+    int takenSincePreview = 0;  // of them, rows ready at the preview but taken before the write
     int duplicates = 0;
     int errors = 0;
     bool cancelled = false;  // the progress callback said stop: nothing kept
@@ -121,10 +129,13 @@ struct ImportResult {
 // Progress: rows done and rows to do; returning false cancels the import.
 using ImportProgress = std::function<bool(int done, int total)>;
 
-// Writes the rows to write in one transaction; Cancel (the progress
+// Writes the rows to write in one unit of work; Cancel (the progress
 // callback returning false) or any failure leaves the timetable as it was.
-// Raises CDBException after rolling back.
-ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, const CTimetablePreview& preview,
+// Rows ready at the preview whose cells were taken since are not written:
+// they become conflicts (takenAtWrite) in `preview` and in the result, and
+// so in the rejected rows.  Raises CDBException after rolling back (a lock
+// timeout when another session holds the cells too long).
+ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, CTimetablePreview& preview,
                        const ImportOptions& options, const ImportProgress& progress = {});
 
 // The rows that were not written (all but the ready ones, and the

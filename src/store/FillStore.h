@@ -4,9 +4,11 @@
 // one room, weekday and set of periods.  The preview a user saw may be stale
 // by the time of writing (another clerk lent a cell in between, another
 // import ran), so every write checks the cells where it writes them: in one
-// statement, under row locks, a fill writes only when every target cell is
-// still acceptable to it, and otherwise writes nothing and reports the cells
-// it found taken.
+// statement, a fill writes only when every target cell is still acceptable
+// to it (each cell is written only while it holds what was checked; a
+// lending in progress on it is waited for), and otherwise writes nothing
+// and reports the cells it found taken.  The room is locked against a
+// semester transfer first: a room no longer in the semester is refused.
 
 #include <QString>
 #include <QVector>
@@ -38,6 +40,9 @@ struct Target {
     QString periods;
     int parity = 0;
     Overwrite overwrite = Overwrite::FreeOnly;
+    // Targets of FillMany sharing a group (>= 0) are written all or none
+    // (the import's runs of weeks of one meeting); -1: a group of its own.
+    int group = -1;
 };
 
 // Writes one fill in semester `xueqi` if its cells allow it; returns the
@@ -46,8 +51,17 @@ struct Target {
 // Runs inside the caller's unit of work, or as a unit of its own.
 int Fill(CVekSqlOdbc& db, int xueqi, const Target& target);
 
-// The same for many fills in as few statements as possible (the import):
-// one result per target, in order.
+// The same for many fills in one statement (the import): one result per
+// target, in order: the cells found taken in the target's group, so that
+// every target of a group that was not written reports more than 0.  The
+// targets of one call must not share cells.
 QVector<int> FillMany(CVekSqlOdbc& db, int xueqi, const QVector<Target>& targets);
+
+// Array parameters: a PostgreSQL array literal bound as one text parameter
+// and cast by the statement, so that thousands of rows travel in one
+// statement.  Negative numbers in NullIfNegative become NULL.
+QString IntArray(const QVector<int>& values);
+QString NullIfNegativeArray(const QVector<int>& values);
+QString TextArray(const QStringList& values);
 
 }  // namespace FillStore

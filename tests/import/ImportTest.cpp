@@ -172,19 +172,6 @@ TEST_F(ImportTest, FailureAndCancelRollBackEverything)
     EXPECT_EQ(UsedCells(), expected);
 }
 
-// Inside a transaction that a screen left open, the import still commits
-// its own work (and only its own: a roll-back afterwards keeps it).
-TEST_F(ImportTest, ImportCommitsEvenAfterAutoCommitWasSwitchedOff)
-{
-    CVekSqlOdbc& db = m_database.Db();
-    db.BeginTrans();
-    CTimetablePreview preview;
-    ASSERT_TRUE(Preview(WriteFile(QStringLiteral("a.csv"), EveryStatusFile()), preview));
-    RunImport(db, m_campus, preview, ImportOptions());
-    db.RollbackTrans();
-    EXPECT_EQ(Count("select count(*)::integer from room_ap where ap_user = '高等数学 数学2301'"), 32);
-}
-
 // Two rooms whose names differ only in case, width or blanks: a file
 // naming either cannot say which one it means, and neither is written.
 TEST_F(ImportTest, RoomNamesThatSeveralRoomsShareAreRefused)

@@ -1,7 +1,8 @@
 // Two copies of the program lending the same timetable cell at the same
 // time, through two real ODBC sessions: exactly one lending stays, and the
 // other session gets an error naming the room, the day and the period.
-// Also two sessions completing the same semester at the same time.
+// Also two sessions completing the same semester at the same time, and
+// lendings during a semester transfer.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "TestServer.h"
+#include "UnitOfWork.h"
 
 namespace {
 
@@ -78,7 +80,7 @@ TEST_F(LendingConcurrency, SecondSessionWaitsForTheFirstAndIsRefused)
 {
     // The first copy lends week 3, Tuesday, periods 1 and 2 and has not
     // committed yet.
-    m_first.BeginTrans();
+    CUnitOfWork unit(m_first);
     m_first.ExecuteSql(kLend, {QStringLiteral("数学系开会"), 11, 32, QStringLiteral("1,2")});
 
     // The second copy lends period 2 of the same day meanwhile.
@@ -86,7 +88,7 @@ TEST_F(LendingConcurrency, SecondSessionWaitsForTheFirstAndIsRefused)
 
     // It must wait for the first one's row locks, not decide on stale data.
     EXPECT_EQ(result.wait_for(std::chrono::milliseconds(700)), std::future_status::timeout);
-    m_first.CommitTrans();
+    unit.Commit();
 
     const QString error = result.get();
     ASSERT_FALSE(error.isEmpty()) << "the second lending of a taken cell succeeded";
@@ -99,12 +101,12 @@ TEST_F(LendingConcurrency, SecondSessionWaitsForTheFirstAndIsRefused)
 
 TEST_F(LendingConcurrency, SecondSessionLendsWhenTheFirstRollsBack)
 {
-    m_first.BeginTrans();
+    CUnitOfWork unit(m_first);
     m_first.ExecuteSql(kLend, {QStringLiteral("数学系开会"), 11, 32, QStringLiteral("1,2")});
 
     auto result = RunAsync(m_second, kLend, {QStringLiteral("物理系"), 11, 32, QStringLiteral("1,2")});
     EXPECT_EQ(result.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
-    m_first.RollbackTrans();
+    unit.Rollback();
 
     EXPECT_EQ(result.get(), QString());
     EXPECT_EQ(Cells(m_db.Db(), 32), (QStringList{QStringLiteral("物理系"), QStringLiteral("物理系")}));
@@ -131,11 +133,11 @@ TEST_F(LendingConcurrency, TwoSessionsCompleteTheSameSemester)
     m_db.Db().ExecuteSql(QStringLiteral("insert into room (roomid, building, room, zws, zkrs) values (2, 1, '102', 90, 45)"));
     m_db.Db().ExecuteSql(QStringLiteral("insert into room_xueqi (id, room_xueqi, croomid) values (12, 0, 2)"));
 
-    m_first.BeginTrans();
+    CUnitOfWork unit(m_first);
     m_first.ExecuteSql(makeup);
     auto result = RunAsync(m_second, makeup);
     EXPECT_EQ(result.wait_for(std::chrono::milliseconds(700)), std::future_status::timeout);
-    m_first.CommitTrans();
+    unit.Commit();
     EXPECT_EQ(result.get(), QString());
 
     m_first.ExecuteSql(QStringLiteral("{call room_ap_check ( 0)}"));
@@ -143,6 +145,139 @@ TEST_F(LendingConcurrency, TwoSessionsCompleteTheSameSemester)
     qint32 missing = -1;
     m_first.GetLong(1, missing);
     EXPECT_EQ(missing, 0);
+}
+
+int Number(CVekSqlOdbc& db, const QString& sql)
+{
+    db.ExecuteSql(sql);
+    qint32 n = -1;
+    if (db.Fetch() == SQL_SUCCESS)
+        db.GetLong(1, n);
+    return n;
+}
+
+// Cells whose room is in no semester.
+int OrphanCells(CVekSqlOdbc& db)
+{
+    return Number(db, QStringLiteral("select count(*)::integer from room_ap a "
+                                     "where not exists (select 1 from room_xueqi x where x.id = a.ap_roomid)"));
+}
+
+// A checked fill (the fill page, the import) over a cell that another
+// session is lending: the fill waits for the lending.  When the lending is
+// kept the fill writes none of its cells and reports the taken one; when
+// it is undone the fill writes all of them.
+TEST_F(LendingConcurrency, CheckedFillWaitsForALendingInProgress)
+{
+    const struct {
+        bool keepLending;
+        int taken;
+        QStringList week3;
+        int filled;
+    } cases[] = {
+        {true, 1, {QStringLiteral("数学系开会"), QString()}, 0},
+        {false, 0, {QStringLiteral("物理系"), QStringLiteral("物理系")}, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keepLending ? "lending kept" : "lending undone");
+        m_db.Db().ExecuteSql(QStringLiteral("update room_ap set ap_user = '' where ap_roomid = 11"));
+        CUnitOfWork lending(m_first);
+        m_first.ExecuteSql(kLend, {QStringLiteral("数学系开会"), 11, 32, QStringLiteral("1")});
+
+        auto fill = std::async(std::launch::async, [db = m_second]() mutable {
+            db.ExecuteSql(QStringLiteral("{call room_ap_fill_checked (?,?,?,?,?,?,?,?,?)}"),
+                          {11, QStringLiteral("物理系"), 2, 1, 4, QStringLiteral("1,2"), 0, 0, 0});
+            qint32 taken = -1;
+            if (db.Fetch() == SQL_SUCCESS)
+                db.GetLong(1, taken);
+            return taken;
+        });
+        EXPECT_EQ(fill.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+        if (c.keepLending)
+            lending.Commit();
+        else
+            lending.Rollback();
+
+        EXPECT_EQ(fill.get(), c.taken);
+        EXPECT_EQ(Cells(m_db.Db(), 32), c.week3);
+        EXPECT_EQ(Number(m_db.Db(), QStringLiteral("select count(*)::integer from room_ap where ap_user = '物理系'")),
+                  c.filled);
+    }
+}
+
+// The semester rollover (this semester is stored and removed, next
+// semester becomes this one) holds its transaction open on the first
+// session while the second lends.  Each writer of cells is tried: it waits
+// for the transfer, then is refused, since its room is no longer in its
+// semester; no cell is left without a room.
+TEST_F(LendingConcurrency, LendingDuringATransferWaitsAndIsRefused)
+{
+    struct Case {
+        const char* label;
+        QString sql;
+        QVariantList params;
+    };
+    const Case cases[] = {
+        {"lending", kLend, {QStringLiteral("物理系"), 11, 41, QStringLiteral("1,2")}},
+        {"checked fill", QStringLiteral("{call room_ap_fill_checked (?,?,?,?,?,?,?,?,?)}"),
+         {11, QStringLiteral("物理系"), 1, 5, 8, QStringLiteral("1,2"), 0, 0, 0}},
+        {"fill", QStringLiteral("{call room_ap_fill (?,?,?,?,?,?,?,?,?)}"),
+         {11, QStringLiteral("物理系"), 1, 5, 8, QStringLiteral("1,2"), 0, 0, 0}},
+        {"summary edit", QStringLiteral("{call UpdateRoomFromHz (?,?,?,?,?)}"),
+         {11, 1, 1, QStringLiteral("物理系"), QStringLiteral("5,6")}},
+        {"exam", QStringLiteral("{call ex_room_fill (?,?,?,?,?,?)}"),
+         {QStringLiteral("11"), QStringLiteral("1,2"), QStringLiteral("考试"), 1, 5, 0}},
+    };
+    const QString rollover = QStringLiteral("{call room_data_backup (?,0)} ");
+    // Every rollover gives this semester next semester's weeks.
+    m_db.Db().ExecuteSql(QStringLiteral("update configer set xueqi_weekcount = 18 where xueqi = 1"));
+    int label = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // Room 一教101 back in this semester with all its cells.
+        m_db.Db().ExecuteSql(QStringLiteral("insert into room_xueqi (id, room_xueqi, croomid) "
+                                            "select 11, 0, 1 where not exists (select 1 from room_xueqi where id = 11)"));
+        m_db.Db().ExecuteSql(QStringLiteral("{call room_ap_makeup ( 0) }"));
+
+        CUnitOfWork transfer(m_first);
+        m_first.ExecuteSql(rollover, {QStringLiteral("学期%1").arg(++label)});
+        auto result = RunAsync(m_second, c.sql, c.params);
+        EXPECT_EQ(result.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+        transfer.Commit();
+
+        const QString error = result.get();
+        EXPECT_TRUE(error.contains(QStringLiteral("教室(编号11)已不在"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("请重新查询后再借用"))) << error.toStdString();
+        EXPECT_EQ(OrphanCells(m_db.Db()), 0);
+        EXPECT_EQ(Number(m_db.Db(), QStringLiteral("select count(*)::integer from room_ap where ap_user in ('物理系', '考试')")), 0);
+    }
+}
+
+// A lending that holds its room first lands before the transfer, which
+// waits for it: in next semester's room it moves with the semester, in
+// this semester's it is stored with it.
+TEST_F(LendingConcurrency, TransferWaitsForALendingAndTakesItAlong)
+{
+    CVekSqlOdbc& db = m_db.Db();
+    db.ExecuteSql(QStringLiteral("update configer set xueqi_weekcount = 18 where xueqi = 1"));
+    db.ExecuteSql(QStringLiteral("insert into room_xueqi (id, room_xueqi, croomid) values (21, 1, 1)"));
+    db.ExecuteSql(QStringLiteral("{call room_ap_makeup ( 1) }"));
+
+    CUnitOfWork lending(m_first);
+    m_first.ExecuteSql(kLend, {QStringLiteral("下学期的课"), 21, 32, QStringLiteral("1")});
+    m_first.ExecuteSql(kLend, {QStringLiteral("本学期的课"), 11, 32, QStringLiteral("1")});
+    auto transfer = RunAsync(m_second, QStringLiteral("{call room_data_backup (?,0)} "), {QStringLiteral("旧学期")});
+    EXPECT_EQ(transfer.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    lending.Commit();
+    EXPECT_EQ(transfer.get(), QString());
+
+    EXPECT_EQ(Number(db, QStringLiteral("select count(*)::integer from view_room_ap where xueqi = 0 and ap_roomid = 21 "
+                                        "and ap_dateid = 32 and ap_jiecidm = 1 and ap_user = '下学期的课'")),
+              1);
+    EXPECT_EQ(Number(db, QStringLiteral("select count(*)::integer from room_ap_backup where xueqi = '旧学期' "
+                                        "and ap_roomid = 11 and ap_user = '本学期的课'")),
+              1);
+    EXPECT_EQ(OrphanCells(db), 0);
 }
 
 // The history calls as the screens send them: five arguments for a new

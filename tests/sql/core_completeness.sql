@@ -1,7 +1,8 @@
 -- room_ap_check counts the missing cells of a semester; room_ap_makeup
--- adds them without touching existing cells, closed for restricted rooms.
+-- adds them without touching existing cells, closed for restricted rooms,
+-- and removes cells that belong to no room.
 begin;
-select plan(9);
+select plan(11);
 \ir fixtures/campus.sql
 
 select is(room_ap_check(0), 0, 'a completed semester has no missing cell');
@@ -30,6 +31,13 @@ select is((select ap_user::text from room_ap where ap_roomid = 14 and ap_dateid 
 -- Cells beyond a shortened week count do not make the semester incomplete.
 update configer set xueqi_weekcount = 10 where xueqi = 0;
 select is(room_ap_check(0), 0, 'cells beyond the week count are not counted');
+
+-- Cells whose room left every semester by a path around the removal
+-- (here a plain insert) are counted, and the makeup removes them.
+insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user) values (999, 11, 1, '旧'), (999, 12, 1, '');
+select is(room_ap_check(0), 2, 'cells that belong to no room are counted');
+select room_ap_makeup(0);
+select is(room_ap_check(0), 0, 'the makeup removes them');
 
 select * from finish();
 rollback;

@@ -3,7 +3,7 @@
 -- the program's direct statements, but writes the history only through its
 -- function.
 begin;
-select plan(28);
+select plan(30);
 \ir fixtures/campus.sql
 
 create role tess_test_viewer login;
@@ -18,6 +18,7 @@ insert into writes values
     ('room_ap_update',                 $$ select room_ap_update('x', 11, 32, '1') $$),
     ('tessarium_lend_history_update',  $$ select tessarium_lend_history_update(3, 'a', 'b', 'c', 'd') $$),
     ('room_ap_fill',                   $$ select room_ap_fill(11, 'x', 1, 1, 2, '1', 0, 0, 0) $$),
+    ('room_ap_fill_checked',           $$ select room_ap_fill_checked(11, 'x', 1, 1, 2, '1', 0, 0, 0) $$),
     ('updateroomfromhz',               $$ select updateroomfromhz(11, 1, 1, 'x', '1') $$),
     ('room_data_backup',               $$ select room_data_backup('x', 0) $$),
     ('direct update of cells',         $$ update room_ap set ap_user = '' where ap_roomid = 11 $$),
@@ -46,6 +47,7 @@ set role tess_test_manager;
 select lives_ok($$ select room_ap_update('数学系', 11, 32, '1') $$, '管理 lends');
 select lives_ok($$ select tessarium_lend_history_update(3, '一教101,', 'd', 'p', '数学系') $$, '管理 writes history');
 select lives_ok($$ select room_ap_fill(12, '化学系', 1, 1, 2, '1', 0, 0, 0) $$, '管理 fills');
+select lives_ok($$ select room_ap_fill_checked(12, '化学系', 1, 3, 4, '1', 0, 0, 0) $$, '管理 fills checked');
 select lives_ok($$ update room_ap set ap_user='' where ap_roomid =12 and ap_jiecidm=1 and ap_dateid%10=1 $$,
                 '管理 runs the summary''s clearing update');
 select lives_ok($$ select updateroomfromhz(12, 1, 1, '李四', '1,2') $$, '管理 saves summary entries');
