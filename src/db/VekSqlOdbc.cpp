@@ -389,12 +389,6 @@ bool CVekSqlOdbc::GetDate(int column, VekSystemTime& value)
     return true;
 }
 
-bool CVekSqlOdbc::BeginTrans()
-{
-    SetAutoCommit(false);
-    return true;
-}
-
 void CVekSqlOdbc::CommitTrans()
 {
     SQLRETURN rc;

@@ -113,9 +113,11 @@ public:
     // SQLDescribeCol of one column; false when the driver refuses.
     bool DescribeColumn(int column, ColumnInfo& info);
 
-    // Transaction control, for CUnitOfWork only.  TRANSITIONAL: public
-    // until every caller has moved to units of work.
-    bool BeginTrans();
+private:
+    friend class CUnitOfWork;
+    struct Link;
+
+    // Transaction control, for CUnitOfWork only.
     void SetAutoCommit(bool on);
     void CommitTrans();
     void RollbackTrans();
@@ -123,10 +125,6 @@ public:
     // that it neither discards the rows of the last result nor is wrapped
     // like a statement of the program (see ExecuteSql).
     void ExecuteControl(const char* sql);
-
-private:
-    friend class CUnitOfWork;
-    struct Link;
 
     // The units of work open on this link: their depth, and whether the
     // outermost one has begun its transaction yet (see CUnitOfWork).

@@ -1,4 +1,5 @@
 #include "TimetableImport.h"
+#include "CalendarStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,8 +91,8 @@ void CImportCampus::Load(CVekSqlOdbc& db, int semester)
     xueqi = semester;
     CSemesterState state;
     state.m_nXueqi = semester;
-    LoadPeriods(db, state);
-    LoadSemester(db, state);
+    CalendarStore::LoadPeriods(db, state);
+    CalendarStore::LoadSemester(db, state);
     periods = PeriodList();
     for (int i = 0; i < state.m_nJieciCount; ++i) {
         periods.ids << state.m_nJieciId[i];

@@ -1,4 +1,5 @@
 #include "TessariumView.h"
+#include "CalendarStore.h"
 
 #include "ScreenRouter.h"
 
@@ -89,7 +90,7 @@ void CTessariumView::OnInitialUpdate()
     m_grid->SetFixedColumn(CMainRoom::kExam);
 
     m_nColWid.clear();
-    if (!LoadPeriods(db, App(), &m_nColWid))
+    if (!CalendarStore::LoadPeriods(db, App(), &m_nColWid))
         Modal::MessageBox(this, QStringLiteral("节次超过了%1个，系统只使用前%1个节次。").arg(kMaxJieci));
     for (int i = 0; i < App().m_nJieciCount; ++i)
         m_grid->AddColumn(0, App().m_sJieciName[i], false);
@@ -109,7 +110,7 @@ void CTessariumView::OnInitialUpdate()
 void CTessariumView::ReloadSemester()
 {
     m_doc.ClearDays();
-    LoadSemester(App().m_db, App());
+    CalendarStore::LoadSemester(App().m_db, App());
     m_tStart = App().m_tStartDay;
     FindTodayCell();
     CheckCompleteness();

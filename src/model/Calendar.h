@@ -14,13 +14,8 @@
 
 class CVekSqlOdbc;
 
-// The loads of the period list and the semester dates are the storage
-// layer's (CalendarStore::LoadPeriods, CalendarStore::LoadSemester).  These
-// two declarations keep the old names for callers not yet moved to
-// CalendarStore; they are defined beside it, in the storage layer, and
-// forward to it.
-bool LoadPeriods(CVekSqlOdbc& db, CSemesterState& state, QVector<int>* columnWidths = nullptr);
-void LoadSemester(CVekSqlOdbc& db, CSemesterState& state);
+// The period list and the semester dates are loaded by the storage layer
+// (CalendarStore::LoadPeriods, CalendarStore::LoadSemester).
 
 // The date of (week, weekday): `startDay` plus (week - 1) * 7 + weekday - 1
 // calendar days, at the time of day of `startDay`.

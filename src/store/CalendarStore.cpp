@@ -89,15 +89,3 @@ QVector<UseType> UseTypes(CVekSqlOdbc& db)
 }
 
 }  // namespace CalendarStore
-
-// The calendar's former load functions, kept under their old names until
-// their last callers call CalendarStore themselves.
-bool LoadPeriods(CVekSqlOdbc& db, CSemesterState& state, QVector<int>* columnWidths)
-{
-    return CalendarStore::LoadPeriods(db, state, columnWidths);
-}
-
-void LoadSemester(CVekSqlOdbc& db, CSemesterState& state)
-{
-    CalendarStore::LoadSemester(db, state);
-}

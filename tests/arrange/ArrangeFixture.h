@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include "Calendar.h"
+#include "CalendarStore.h"
 #include "../lending/LendingFixture.h"
 
 // Readable failure messages for texts and lists of texts.
@@ -20,8 +21,8 @@ public:
     void SetUp() override
     {
         LendingTest::SetUp();
-        LoadPeriods(m_database.Db(), m_app);
-        LoadSemester(m_database.Db(), m_app);
+        CalendarStore::LoadPeriods(m_database.Db(), m_app);
+        CalendarStore::LoadSemester(m_database.Db(), m_app);
     }
 
     // Adds a history entry through the history procedure; returns its id.

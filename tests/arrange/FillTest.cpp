@@ -189,8 +189,8 @@ TEST_F(FillTest, AutoResetAfterAFill)
 
 // A cell taken by another clerk between the questions and the write is not
 // overwritten: nothing is written, the list shows what the cells hold now
-// and the user is told.  (Needs the checked fill of the database.)
-TEST_F(FillTest, DISABLED_CellTakenMeanwhileIsNotOverwritten)
+// and the user is told.
+TEST_F(FillTest, CellTakenMeanwhileIsNotOverwritten)
 {
     Sql(QStringLiteral("update room_xueqi set limit_xz = 1001 where id = 14"));
     CPPADlgOthers& page = MakePage();

@@ -210,7 +210,7 @@ TEST_F(WeekSearchTest, UserTextWithSeparatorsIsRefused)
 // A room another clerk lent after the query is not overwritten: nothing is
 // lent, the queries run again without it and the user is told.  (Needs the
 // checked fill of the database.)
-TEST_F(WeekSearchTest, DISABLED_RoomTakenMeanwhileIsNotLent)
+TEST_F(WeekSearchTest, RoomTakenMeanwhileIsNotLent)
 {
     MakePage();
     Query(4, 4, 5, {6}, false);

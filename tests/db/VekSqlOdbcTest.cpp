@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "SaveTransaction.h"
+#include "UnitOfWork.h"
 #include "TestServer.h"
 #include "VekSqlOdbc.h"
 
@@ -173,83 +173,89 @@ TEST_F(SessionTest, ANewStatementDiscardsUnreadRows)
     EXPECT_EQ(v, 101);
 }
 
-TEST_F(SessionTest, TransactionsCommitAndRollBack)
+TEST_F(SessionTest, UnitsCommitAndRollBack)
 {
     EXPECT_TRUE(db.IsAutoCommit());
-    db.BeginTrans();
-    db.ExecuteSql("insert into t(id) values (1)");
-    EXPECT_EQ(CountRows(), 0) << "not visible before the commit";
-    db.CommitTrans();
+    {
+        CUnitOfWork unit(db);
+        db.ExecuteSql("insert into t(id) values (1)");
+        EXPECT_EQ(CountRows(), 0) << "not visible before the commit";
+        unit.Commit();
+    }
     EXPECT_EQ(CountRows(), 1);
-    // Auto-commit stays off: the next update waits for the next commit.
-    EXPECT_FALSE(db.IsAutoCommit());
+    // The session is back in auto-commit: the next statement is kept at once.
+    EXPECT_TRUE(db.IsAutoCommit());
     db.ExecuteSql("insert into t(id) values (2)");
-    EXPECT_EQ(CountRows(), 1);
-    db.RollbackTrans();
-    EXPECT_EQ(CountRows(), 1);
+    EXPECT_EQ(CountRows(), 2);
 
-    // A failing statement undoes only itself; the transaction goes on.
-    db.ExecuteSql("insert into t(id) values (5)");
-    EXPECT_THROW(db.ExecuteSql("insert into t(id) values (5)"), CDBException);
-    db.ExecuteSql("insert into t(id) values (6)");
-    db.CommitTrans();
-    EXPECT_EQ(CountRows(), 3);
+    // A failing statement undoes only itself; the unit goes on.
+    {
+        CUnitOfWork unit(db);
+        db.ExecuteSql("insert into t(id) values (5)");
+        EXPECT_THROW(db.ExecuteSql("insert into t(id) values (5)"), CDBException);
+        db.ExecuteSql("insert into t(id) values (6)");
+        unit.Commit();
+    }
+    EXPECT_EQ(CountRows(), 4);
 }
 
 TEST_F(SessionTest, CopiesShareTheConnection)
 {
-    db.BeginTrans();
     {
-        CVekSqlOdbc copy = db;
-        copy.ExecuteSql("insert into t(id) values (3)");
+        CUnitOfWork unit(db);
+        {
+            CVekSqlOdbc copy = db;
+            copy.ExecuteSql("insert into t(id) values (3)");
+        }
+        db.ExecuteSql("select count(*)::integer from t");
+        db.Fetch();
+        qint32 n = 0;
+        db.GetLong(1, n);
+        EXPECT_EQ(n, 1) << "the copy wrote into the same transaction";
     }
-    db.ExecuteSql("select count(*)::integer from t");
-    db.Fetch();
-    qint32 n = 0;
-    db.GetLong(1, n);
-    EXPECT_EQ(n, 1) << "the copy wrote into the same transaction";
-    db.RollbackTrans();
     EXPECT_EQ(CountRows(), 0);
 }
 
-TEST_F(SessionTest, SaveTransactionIsAllOrNothing)
+TEST_F(SessionTest, AUnitIsAllOrNothingAndANestedOneLeavesTheDecisionToItsOwner)
 {
-    // Auto-commit mode: a failed save leaves nothing; a good one commits
-    // and returns to auto-commit.
+    // Outermost: a failed unit leaves nothing; a good one commits and
+    // returns to auto-commit.
     try {
-        CSaveTransaction save(db);
+        CUnitOfWork unit(db);
         db.ExecuteSql("insert into t(id) values (1)");
         db.ExecuteSql("insert into t(id) values (1)");
-        save.Commit();
+        unit.Commit();
     } catch (const CDBException&) {
     }
     EXPECT_EQ(CountRows(), 0);
     EXPECT_TRUE(db.IsAutoCommit());
     {
-        CSaveTransaction save(db);
+        CUnitOfWork unit(db);
         db.ExecuteSql("insert into t(id) values (1)");
-        save.Commit();
+        unit.Commit();
     }
     EXPECT_EQ(CountRows(), 1);
     EXPECT_TRUE(db.IsAutoCommit());
 
-    // Inside an open transaction: a savepoint; the owner still decides.
-    db.BeginTrans();
-    db.ExecuteSql("insert into t(id) values (2)");
-    try {
-        CSaveTransaction save(db);
-        EXPECT_TRUE(save.Nested());
-        db.ExecuteSql("insert into t(id) values (3)");
-        db.ExecuteSql("insert into t(id) values (3)");
-        save.Commit();
-    } catch (const CDBException&) {
-    }
+    // Nested: a savepoint; the outer unit still decides.
     {
-        CSaveTransaction save(db);
-        db.ExecuteSql("insert into t(id) values (4)");
-        save.Commit();
+        CUnitOfWork outer(db);
+        db.ExecuteSql("insert into t(id) values (2)");
+        try {
+            CUnitOfWork save(db);
+            EXPECT_TRUE(save.Nested());
+            db.ExecuteSql("insert into t(id) values (3)");
+            db.ExecuteSql("insert into t(id) values (3)");
+            save.Commit();
+        } catch (const CDBException&) {
+        }
+        {
+            CUnitOfWork save(db);
+            db.ExecuteSql("insert into t(id) values (4)");
+            save.Commit();
+        }
+        outer.Commit();
     }
-    db.CommitTrans();
     db.ExecuteSql("select string_agg(id::text, ',' order by id)::varchar from t");
     db.Fetch();
     QString ids;

@@ -16,11 +16,14 @@
 #include <future>
 #include <thread>
 
+#include "ColumnMap.h"
+#include "CsvFile.h"
 #include "DBException.h"
 #include "ErrorGuard.h"
 #include "HistoryStore.h"
 #include "SmallCampus.h"
 #include "TestServer.h"
+#include "TimetableImport.h"
 #include "UnitOfWork.h"
 
 namespace {
@@ -114,6 +117,65 @@ TEST(ServerLoss, ASaveCutByTheServerStoppingKeepsNothingAndTheSessionWorksAfterw
         unit.Commit();
     }
     EXPECT_EQ(SmallCampus::Cell(db, 11, 32, 1), QStringLiteral("学生会"));
+    db.Disconnect();
+    other.Disconnect();
+}
+
+TEST(ServerLoss, AnImportCutByTheServerStoppingKeepsNothingAndTheSessionWorksAfterwards)
+{
+    TestDatabase database;
+    SmallCampus::Create(database.Db());
+    database.Db().ExecuteSql(QStringLiteral("{call room_ap_makeup ( 0) }"));
+    CVekSqlOdbc db = database.Connect();
+    CVekSqlOdbc other = database.Connect();
+
+    // Forty meetings on 一教102 (written first) and 一教101, whose Monday
+    // period 1 of week 3 another clerk holds: the import stops there.
+    QString text = QStringLiteral("课程名称,上课地点,星期,节次,周次\n");
+    for (int day = 1; day <= 5; ++day)
+        for (int pair = 0; pair < 4; ++pair)
+            for (const char* room : {"一教102", "一教101"})
+                text += QStringLiteral("课程%1%2,%3,%4,%5-%6,1-18\n")
+                            .arg(day)
+                            .arg(pair)
+                            .arg(QString::fromUtf8(room))
+                            .arg(day)
+                            .arg(pair * 2 + 1)
+                            .arg(pair * 2 + 2);
+    CsvTable table;
+    QString error;
+    ASSERT_TRUE(ReadCsvBytes(text.toUtf8(), table, error)) << error.toStdString();
+    CImportCampus campus;
+    campus.Load(db, 0);
+    CTimetablePreview preview;
+    ASSERT_TRUE(preview.Build(table, GuessColumns(table.header), campus));
+    preview.CheckDatabase(db);
+
+    auto holder = std::make_unique<CUnitOfWork>(other);
+    other.ExecuteSql(QStringLiteral("select 1 from room_ap where ap_roomid = 11 and ap_dateid = 31 "
+                                    "and ap_jiecidm = 1 for update"));
+    auto import = WriteAsync(db, [&campus, &preview](CVekSqlOdbc& s) {
+        ImportOptions options;
+        options.fileName = QStringLiteral("课表.csv");
+        RunImport(s, campus, preview, options);
+    });
+    ASSERT_EQ(import.wait_for(std::chrono::milliseconds(1500)), std::future_status::timeout);
+    StopImmediately();
+    const CDBException lost = import.get();
+    holder.reset();
+    Start();
+
+    EXPECT_TRUE(lost.IsConnectionLost()) << lost.m_strError.toStdString();
+    const QStringList used = SmallCampus::Rows(
+        db, QStringLiteral("select count(*) from room_ap where ap_user <> ''"));
+    EXPECT_EQ(used, QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(SmallCampus::History(db).isEmpty());
+    // The same import, run again on the same session, is written whole.
+    ImportOptions options;
+    options.fileName = QStringLiteral("课表.csv");
+    const ImportResult result = RunImport(db, campus, preview, options);
+    EXPECT_EQ(result.written, 40);
+    EXPECT_EQ(SmallCampus::History(db).size(), 1);
     db.Disconnect();
     other.Disconnect();
 }

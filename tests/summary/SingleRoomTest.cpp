@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Calendar.h"
+#include "CalendarStore.h"
 #include "DlgSingleRoomAP.h"
 #include "Modal.h"
 #include "ScreenRouter.h"
@@ -36,8 +37,8 @@ public:
              })
             db.ExecuteSql(QString::fromUtf8(sql));
         m_app.m_db = db;
-        LoadPeriods(db, m_app);
-        LoadSemester(db, m_app);
+        CalendarStore::LoadPeriods(db, m_app);
+        CalendarStore::LoadSemester(db, m_app);
         m_dlg = std::make_unique<CDlgSingleRoomAP>(db);
         m_dlg->m_sRoomId = QStringLiteral("11");
         m_dlg->m_sCaption = SingleRoomCaption(QStringLiteral("一教101"), 0);

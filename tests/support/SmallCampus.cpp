@@ -1,4 +1,5 @@
 #include "SmallCampus.h"
+#include "CalendarStore.h"
 
 #include "Calendar.h"
 #include "TessariumApp.h"
@@ -24,8 +25,8 @@ void SignIn(CTessariumApp& app)
 {
     app.m_sSchoolName = QStringLiteral("示范大学");
     app.m_sUserName = QStringLiteral("教务处");
-    LoadPeriods(app.m_db, app);
-    LoadSemester(app.m_db, app);
+    CalendarStore::LoadPeriods(app.m_db, app);
+    CalendarStore::LoadSemester(app.m_db, app);
 }
 
 QString Cell(CVekSqlOdbc& db, int roomId, int dayId, int period)
