@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Calendar.h"
+#include "CalendarStore.h"
 #include "ConnectString.h"
 #include "DBException.h"
 #include "DlgHzJieci.h"
@@ -70,8 +71,8 @@ int main(int argc, char* argv[])
         app.m_db.Connect(ConnectString::Build(QStringLiteral("(local)"), QStringLiteral("sa"),
                                               qEnvironmentVariable("TESSARIUM_SA_PASSWORD"),
                                               QString::fromLocal8Bit(argv[1])));
-        LoadPeriods(app.m_db, app);
-        LoadSemester(app.m_db, app);
+        CalendarStore::LoadPeriods(app.m_db, app);
+        CalendarStore::LoadSemester(app.m_db, app);
         CDlgTessariumAPHZ dialog;
         dialog.resize(1500, 900);
         dialog.show();

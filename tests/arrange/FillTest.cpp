@@ -7,7 +7,12 @@
 #include <QSlider>
 #include <QTreeWidget>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "PPADlgOthers.h"
+#include "UnitOfWork.h"
 #include "WeekPagesFixture.h"
 
 namespace {
@@ -187,9 +192,11 @@ TEST_F(FillTest, AutoResetAfterAFill)
     EXPECT_TRUE(page.UserEdit()->text().isEmpty());
 }
 
-// A cell taken by another clerk between the questions and the write is not
+// A cell taken by another clerk between the preview and the write is not
 // overwritten: nothing is written, the list shows what the cells hold now
-// and the user is told.
+// and the user is told.  The other clerk's lending is still being saved when
+// the preview reads the cells (so the preview sees them free) and is kept
+// while the fill waits for it.
 TEST_F(FillTest, CellTakenMeanwhileIsNotOverwritten)
 {
     Sql(QStringLiteral("update room_xueqi set limit_xz = 1001 where id = 14"));
@@ -197,18 +204,18 @@ TEST_F(FillTest, CellTakenMeanwhileIsNotOverwritten)
     Choose(page.Week(), 1, 1, 2, {1, 2, 3});
     ASSERT_GE(page.SelectRoom(QStringLiteral("二教202")), 0);
     page.UserEdit()->setText(QStringLiteral("开会"));
+    CVekSqlOdbc other = m_database.Connect();
+    auto lending = std::make_unique<CUnitOfWork>(other);
+    other.ExecuteSql(QStringLiteral(
+        "update room_ap set ap_user = '物理系' where ap_roomid = 14 and ap_dateid = 12 and ap_jiecidm = 3"));
+    std::thread keep([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        lending->Commit();
+    });
     QStringList messages;
     Modal::Script script([&](const Modal::Event& e, QString&) {
         messages << e.text;
-        if (e.text == kRestricted) {
-            // Another clerk lends the free third period while the user reads.
-            CVekSqlOdbc other = m_database.Connect();
-            other.ExecuteSql(QStringLiteral(
-                "update room_ap set ap_user = '物理系' where ap_roomid = 14 and ap_dateid = 12 and ap_jiecidm = 3"));
-            other.Disconnect();
-            return int(QMessageBox::Yes);
-        }
-        return int(QMessageBox::Ok);
+        return int(e.text == kRestricted ? QMessageBox::Yes : QMessageBox::Ok);
     });
     QSignalSpy modified(&page, &CPPADlgOthers::modified);
     EXPECT_FALSE(page.OnFill());
@@ -219,4 +226,7 @@ TEST_F(FillTest, CellTakenMeanwhileIsNotOverwritten)
     ASSERT_FALSE(page.ConflictList()->isHidden());
     ASSERT_EQ(page.ConflictList()->topLevelItemCount(), 1);
     EXPECT_EQ(page.ConflictList()->topLevelItem(0)->text(4), QStringLiteral("物理系"));
+    keep.join();
+    lending.reset();
+    other.Disconnect();
 }
