@@ -45,13 +45,9 @@ void CUnitOfWork::Commit()
         throw CDBException(SQL_ERROR, QStringLiteral("no connection to the server: the unit of work was lost"),
                            QStringLiteral("08003"));
     }
-    try {
-        End(true);
-    } catch (const CDBException&) {
-        // A failed commit leaves nothing behind: the session is back in
-        // auto-commit (outermost) or the savepoint is undone (nested).
-        throw;
-    }
+    // A failed commit leaves nothing behind: the session is back in
+    // auto-commit (outermost) or the savepoint is released (nested).
+    End(true);
 }
 
 void CUnitOfWork::Rollback()
