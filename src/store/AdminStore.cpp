@@ -49,9 +49,8 @@ StoreStatement SaveRoom(int roomId, int buildingId, int useCode, const QString& 
 StoreStatement SemesterRoomsQuery(int xueqi)
 {
     return {QStringLiteral("select roomname,zws,zkrs,use_sm,limit_sm,id,croomid,limit_xz  from view_tessarium where "
-                           "room_xueqi=%1 order by 1")
-                .arg(xueqi),
-            {}};
+                           "room_xueqi=? order by 1"),
+            {xueqi}};
 }
 
 StoreStatement RestrictionOptions()
@@ -86,12 +85,8 @@ void InitialiseSemester(CVekSqlOdbc& db, int xueqi)
 void SetRoomLimit(CVekSqlOdbc& db, int roomId, int mode, int weekday, int startWeek, int endWeek,
                   const QString& periodIds)
 {
-    RunCommitted(db, {QStringLiteral("{call room_limit(?,%1,'%2','%3','%4',?)}")
-                          .arg(mode)
-                          .arg(weekday)
-                          .arg(startWeek)
-                          .arg(endWeek),
-                      {roomId, periodIds}});
+    RunCommitted(db, {QStringLiteral("{call room_limit(?,?,?,?,?,?)}"),
+                      {roomId, mode, weekday, startWeek, endWeek, periodIds}});
 }
 
 // ---- buildings, use types, periods ---------------------------------------------
@@ -191,12 +186,11 @@ void SaveSemesterDates(CVekSqlOdbc& db, const QVector<SemesterDates>& loaded, co
     for (int i = 0; i < dates.size(); ++i) {
         const SemesterDates before = loaded.value(i);
         if (dates[i].weeks != before.weeks)
-            db.ExecuteSql(QStringLiteral("update configer set xueqi_weekcount = %1 where xueqi=%2 ")
-                              .arg(dates[i].weeks)
-                              .arg(i));
+            db.ExecuteSql(QStringLiteral("update configer set xueqi_weekcount = ? where xueqi=? "),
+                          {dates[i].weeks, i});
         if (dates[i].firstDay != before.firstDay)
-            db.ExecuteSql(QStringLiteral("update configer set xueqi_startday =? where xueqi=%1 ").arg(i),
-                          {dates[i].firstDay});
+            db.ExecuteSql(QStringLiteral("update configer set xueqi_startday =? where xueqi=? "),
+                          {dates[i].firstDay, i});
     }
     unit.Commit();
 }
@@ -208,7 +202,7 @@ bool TransferSemester(CVekSqlOdbc& db, const QString& label, Transfer mode,
 {
     CUnitOfWork unit(db);
     // The label is typed by the user: bound, not pasted into the call.
-    if (!run({QStringLiteral("{call room_data_backup (?,%1)} ").arg(int(mode)), {label}}))
+    if (!run({QStringLiteral("{call room_data_backup (?,?)} "), {label, int(mode)}}))
         return false;
     unit.Commit();
     return true;

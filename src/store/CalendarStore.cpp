@@ -44,8 +44,8 @@ bool LoadPeriods(CVekSqlOdbc& db, CSemesterState& state, QVector<int>* columnWid
 
 void LoadSemester(CVekSqlOdbc& db, CSemesterState& state)
 {
-    db.ExecuteSql(QString::asprintf("select xueqi_weekcount,xueqi_startday from configer where xueqi=%d",
-                                    state.m_nXueqi));
+    db.ExecuteSql(QStringLiteral("select xueqi_weekcount,xueqi_startday from configer where xueqi=?"),
+                  {state.m_nXueqi});
     while (FetchedRow(db)) {
         qint32 weekCount = 0;
         VekSystemTime day;
@@ -62,8 +62,7 @@ void LoadSemester(CVekSqlOdbc& db, CSemesterState& state)
 
 QVector<int> SeatCounts(CVekSqlOdbc& db, int xueqi)
 {
-    db.ExecuteSql(QStringLiteral("select distinct zws from view_tessarium where room_xueqi=%1 order by zws ")
-                      .arg(xueqi));
+    db.ExecuteSql(QStringLiteral("select distinct zws from view_tessarium where room_xueqi=? order by zws "), {xueqi});
     QVector<int> counts;
     while (FetchedRow(db)) {
         qint32 seats = 0;

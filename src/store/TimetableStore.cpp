@@ -47,7 +47,7 @@ QVector<Choice> FetchChoices(CVekSqlOdbc& db)
 
 int MissingCells(CVekSqlOdbc& db, int xueqi)
 {
-    db.ExecuteSql(QStringLiteral("{call room_ap_check ( %1)}").arg(xueqi));
+    db.ExecuteSql(QStringLiteral("{call room_ap_check ( ?)}"), {xueqi});
     // The last row's count, as the check has always been read.
     qint32 missing = 0;
     for (short rc = db.Fetch(); Fetched(rc); rc = db.Fetch())
@@ -55,19 +55,15 @@ int MissingCells(CVekSqlOdbc& db, int xueqi)
     return missing;
 }
 
-StoreStatement MakeUp(int xueqi) { return {QStringLiteral("{call room_ap_makeup ( %1) }").arg(xueqi), {}}; }
+StoreStatement MakeUp(int xueqi) { return {QStringLiteral("{call room_ap_makeup ( ?) }"), {xueqi}}; }
 
 void SearchDay(CVekSqlOdbc& db, int periodCount, int day, int week, int xueqi, int useType, const QString& periods,
                const QString& minSeats, const QString& maxSeats)
 {
     // Head counts are the user's texts; the function reads their leading
     // number and sets no bound for anything else.
-    db.ExecuteSql(QStringLiteral("{call room_ap_search ('%1',%2,%3,'%4',?,?,?,?)}")
-                      .arg(periodCount)
-                      .arg(day)
-                      .arg(week)
-                      .arg(xueqi),
-                  {useType, periods, minSeats, maxSeats});
+    db.ExecuteSql(QStringLiteral("{call room_ap_search (?,?,?,?,?,?,?,?)}"),
+                  {periodCount, day, week, xueqi, useType, periods, minSeats, maxSeats});
 }
 
 StoreStatement Lend(const QString& user, const QString& roomId, const QString& dayKey, const QString& periods)
@@ -77,9 +73,9 @@ StoreStatement Lend(const QString& user, const QString& roomId, const QString& d
 
 QVector<Choice> FillRooms(CVekSqlOdbc& db, int xueqi)
 {
-    db.ExecuteSql(QString::asprintf("select distinct roomname , case when limit_xz=1000 then id else (-1)*id end as id "
-                                    " from view_tessarium where room_xueqi=%d and limit_xz<>2000 order by roomname",
-                                    xueqi));
+    db.ExecuteSql(QStringLiteral("select distinct roomname , case when limit_xz=1000 then id else (-1)*id end as id "
+                                 " from view_tessarium where room_xueqi=? and limit_xz<>2000 order by roomname"),
+                  {xueqi});
     return FetchChoices(db);
 }
 
@@ -167,7 +163,7 @@ StoreStatement HistoryFiltered(bool allDates, const QDate& start, const QDate& e
 
 StoreStatement HistorySince(int lastId)
 {
-    return {kHistorySelect + QString::asprintf("where LHid  > %d order by LHid desc", lastId), {}};
+    return {kHistorySelect + QStringLiteral("where LHid  > ? order by LHid desc"), {lastId}};
 }
 
 QString BuildingOf(CVekSqlOdbc& db, const QString& room)

@@ -15,6 +15,8 @@
 #include "LendingFixture.h"
 #include "LendingSave.h"
 #include "MainFrame.h"
+#include "Statement.h"
+#include "TimetableStore.h"
 #include "UnitOfWork.h"
 
 namespace {
@@ -453,8 +455,7 @@ TEST_F(LendingTest, HundredRoomsOfOneBuildingSaveAndReadBackWhole)
     for (int c = 0; c < 6; ++c)
         history.AddColumn(80, QString::number(c), false);
     history.SetExtraCells(1);
-    db.ExecuteSql(QStringLiteral("select room,use_date,jieci,lender,to_char(lend_date,'YYYY.MM.DD') as lend_day,"
-                                 "douser,LHid from tessarium_lend_history where LHid  > 0 order by LHid desc"));
+    Store::Query(db, TimetableStore::HistorySince(0));
     ASSERT_EQ(history.FillFromResultSet(db), 0);
     EXPECT_EQ(history.GetItemTextAt(0, 0), rooms);
     EXPECT_EQ(history.GetItemTextAt(1, 0), kDay1Label);

@@ -11,11 +11,19 @@
 #include <thread>
 
 #include "TestServer.h"
+#include "TimetableStore.h"
 #include "UnitOfWork.h"
 
 namespace {
 
 const QString kLend = QStringLiteral("{call room_ap_update (?,?,?,?)}");
+
+// The program's completion of a semester's cells.
+void MakeUp(CVekSqlOdbc& db, int xueqi)
+{
+    const StoreStatement s = TimetableStore::MakeUp(xueqi);
+    db.ExecuteSql(s.sql, s.params);
+}
 
 // One room 一教101 enabled in semester 0 (per-semester id 11), all cells.
 void LoadRoom(CVekSqlOdbc& db)
@@ -23,7 +31,7 @@ void LoadRoom(CVekSqlOdbc& db)
     db.ExecuteSql(QStringLiteral("insert into building (building, louname) values (1, '一教')"));
     db.ExecuteSql(QStringLiteral("insert into room (roomid, building, room, zws, zkrs) values (1, 1, '101', 60, 30)"));
     db.ExecuteSql(QStringLiteral("insert into room_xueqi (id, room_xueqi, croomid) values (11, 0, 1)"));
-    db.ExecuteSql(QStringLiteral("{call room_ap_makeup ( 0) }"));
+    MakeUp(db, 0);
 }
 
 QStringList Cells(CVekSqlOdbc& db, int dateId)
@@ -129,22 +137,18 @@ TEST_F(LendingConcurrency, RefusedSaveWritesNothingOfItsOwn)
 // them.
 TEST_F(LendingConcurrency, TwoSessionsCompleteTheSameSemester)
 {
-    const QString makeup = QStringLiteral("{call room_ap_makeup ( 0) }");
+    const StoreStatement makeup = TimetableStore::MakeUp(0);
     m_db.Db().ExecuteSql(QStringLiteral("insert into room (roomid, building, room, zws, zkrs) values (2, 1, '102', 90, 45)"));
     m_db.Db().ExecuteSql(QStringLiteral("insert into room_xueqi (id, room_xueqi, croomid) values (12, 0, 2)"));
 
     CUnitOfWork unit(m_first);
-    m_first.ExecuteSql(makeup);
-    auto result = RunAsync(m_second, makeup);
+    m_first.ExecuteSql(makeup.sql, makeup.params);
+    auto result = RunAsync(m_second, makeup.sql, makeup.params);
     EXPECT_EQ(result.wait_for(std::chrono::milliseconds(700)), std::future_status::timeout);
     unit.Commit();
     EXPECT_EQ(result.get(), QString());
 
-    m_first.ExecuteSql(QStringLiteral("{call room_ap_check ( 0)}"));
-    ASSERT_EQ(m_first.Fetch(), SQL_SUCCESS);
-    qint32 missing = -1;
-    m_first.GetLong(1, missing);
-    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(TimetableStore::MissingCells(m_first, 0), 0);
 }
 
 int Number(CVekSqlOdbc& db, const QString& sql)
@@ -228,7 +232,7 @@ TEST_F(LendingConcurrency, LendingDuringATransferWaitsAndIsRefused)
         {"exam", QStringLiteral("{call ex_room_fill (?,?,?,?,?,?)}"),
          {QStringLiteral("11"), QStringLiteral("1,2"), QStringLiteral("考试"), 1, 5, 0}},
     };
-    const QString rollover = QStringLiteral("{call room_data_backup (?,0)} ");
+    const QString rollover = QStringLiteral("{call room_data_backup (?,?)} ");
     // Every rollover gives this semester next semester's weeks.
     m_db.Db().ExecuteSql(QStringLiteral("update configer set xueqi_weekcount = 18 where xueqi = 1"));
     int label = 0;
@@ -237,10 +241,10 @@ TEST_F(LendingConcurrency, LendingDuringATransferWaitsAndIsRefused)
         // Room 一教101 back in this semester with all its cells.
         m_db.Db().ExecuteSql(QStringLiteral("insert into room_xueqi (id, room_xueqi, croomid) "
                                             "select 11, 0, 1 where not exists (select 1 from room_xueqi where id = 11)"));
-        m_db.Db().ExecuteSql(QStringLiteral("{call room_ap_makeup ( 0) }"));
+        MakeUp(m_db.Db(), 0);
 
         CUnitOfWork transfer(m_first);
-        m_first.ExecuteSql(rollover, {QStringLiteral("学期%1").arg(++label)});
+        m_first.ExecuteSql(rollover, {QStringLiteral("学期%1").arg(++label), 0});
         auto result = RunAsync(m_second, c.sql, c.params);
         EXPECT_EQ(result.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
         transfer.Commit();
@@ -261,12 +265,12 @@ TEST_F(LendingConcurrency, TransferWaitsForALendingAndTakesItAlong)
     CVekSqlOdbc& db = m_db.Db();
     db.ExecuteSql(QStringLiteral("update configer set xueqi_weekcount = 18 where xueqi = 1"));
     db.ExecuteSql(QStringLiteral("insert into room_xueqi (id, room_xueqi, croomid) values (21, 1, 1)"));
-    db.ExecuteSql(QStringLiteral("{call room_ap_makeup ( 1) }"));
+    MakeUp(db, 1);
 
     CUnitOfWork lending(m_first);
     m_first.ExecuteSql(kLend, {QStringLiteral("下学期的课"), 21, 32, QStringLiteral("1")});
     m_first.ExecuteSql(kLend, {QStringLiteral("本学期的课"), 11, 32, QStringLiteral("1")});
-    auto transfer = RunAsync(m_second, QStringLiteral("{call room_data_backup (?,0)} "), {QStringLiteral("旧学期")});
+    auto transfer = RunAsync(m_second, QStringLiteral("{call room_data_backup (?,?)} "), {QStringLiteral("旧学期"), 0});
     EXPECT_EQ(transfer.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
     lending.Commit();
     EXPECT_EQ(transfer.get(), QString());
