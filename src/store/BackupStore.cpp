@@ -1,5 +1,7 @@
 #include "BackupStore.h"
 
+#include <QThread>
+
 #include "Statement.h"
 #include "VekSqlOdbc.h"
 
@@ -32,19 +34,36 @@ QString CurrentDatabase(CVekSqlOdbc& db)
     return Store::FetchTexts(db).value(0).trimmed();
 }
 
+namespace {
+// Counts the sessions of a statement.  A session that has just
+// disconnected (the program's own second connection, a clerk who quit a
+// moment ago) stays listed until its server process has ended, so a count
+// above zero is read again for up to two seconds before it is believed.
+int SettledCount(CVekSqlOdbc& db, const StoreStatement& count)
+{
+    int sessions = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        Store::Query(db, count);
+        sessions = Store::FetchInt(db);
+        if (sessions == 0)
+            break;
+        QThread::msleep(100);
+    }
+    return sessions;
+}
+}  // namespace
+
 int SessionsOn(CVekSqlOdbc& admin, const QString& database)
 {
-    Store::Query(admin, {QStringLiteral("select count(*)::integer from pg_stat_activity where datname = ?"),
-                         {database}});
-    return Store::FetchInt(admin);
+    return SettledCount(admin, {QStringLiteral("select count(*)::integer from pg_stat_activity where datname = ?"),
+                                {database}});
 }
 
 int OtherSessions(CVekSqlOdbc& session)
 {
-    Store::Query(session, {QStringLiteral("select count(*)::integer from pg_stat_activity "
-                                          "where datname = current_database() and pid <> pg_backend_pid()"),
-                           {}});
-    return Store::FetchInt(session);
+    return SettledCount(session, {QStringLiteral("select count(*)::integer from pg_stat_activity "
+                                                 "where datname = current_database() and pid <> pg_backend_pid()"),
+                                  {}});
 }
 
 void RunScript(CVekSqlOdbc& admin, const QString& script)
