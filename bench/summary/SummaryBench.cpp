@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Calendar.h"
+#include "CalendarStore.h"
 #include "ConnectString.h"
 #include "DBException.h"
 #include "DlgHzJieci.h"
@@ -70,9 +71,9 @@ int main(int argc, char* argv[])
         app.m_db.Connect(ConnectString::Build(QStringLiteral("(local)"), QStringLiteral("sa"),
                                               qEnvironmentVariable("TESSARIUM_SA_PASSWORD"),
                                               QString::fromLocal8Bit(argv[1])));
-        LoadPeriods(app.m_db, app);
-        LoadSemester(app.m_db, app);
-        CDlgTessariumAPHZ dialog;
+        CalendarStore::LoadPeriods(app.m_db, app);
+        CalendarStore::LoadSemester(app.m_db, app);
+        CDlgTessariumAPHZ dialog(app.Work());
         dialog.resize(1500, 900);
         dialog.show();
         CTessariumAPHZ& grid = *dialog.Grid();
