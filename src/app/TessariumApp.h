@@ -52,7 +52,8 @@ public:
     // current login (on the server of m_sServerName).
     CDatabaseRestore DatabaseRestore() const;
 
-    // Shared 16 x 16 icons; the grids take entries 1 to 4 as row markers.
+    // Shared 16 x 16 icons; main() installs them as the grids' icon set
+    // (CVEKGrid::SetStandardIconSet) before the main window is made.
     QList<QIcon> m_imageList;
     CVekSqlOdbc m_db;
     // Background worker hand-over (see ThreadRunSQL).
