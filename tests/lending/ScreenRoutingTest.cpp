@@ -2,6 +2,7 @@
 // the unit of work each command's rule asks for.
 
 #include <QDialog>
+#include <QRadioButton>
 
 #include "DlgChooseXueqi.h"
 #include "LendingFixture.h"
