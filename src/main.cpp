@@ -10,14 +10,18 @@
 #include "Modal.h"
 #include "TessariumApp.h"
 #include "TessariumView.h"
+#include "VEKGrid.h"
 
-// The main window: the frame around the lending view.  The view's first
-// update loads the periods and the semester; a database error there ends
-// the program after its message.
+// The main window: the frame around the lending view, which works on the
+// application's session, semester state and settings.  The grids take the
+// application's icons from here on.  The view's first update loads the
+// periods and the semester; a database error there ends the program after
+// its message.
 static QWidget* CreateMainWindow()
 {
+    CVEKGrid::SetStandardIconSet(App().m_imageList);
     auto* frame = new CMainFrame;
-    auto* view = new CTessariumView(frame->ConditionBar(), frame);
+    auto* view = new CTessariumView(App().Work(), frame->ConditionBar(), frame);
     frame->SetView(view);
     try {
         view->OnInitialUpdate();

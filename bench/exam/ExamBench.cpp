@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
     try {
         Screenshot::Connect(app, QString::fromLocal8Bit(argv[1]));
         CUnitOfWork run(app.m_db, CUnitOfWork::Start::AtFirstWrite);
-        CPPSRoomExchange sheet(app.m_db, app);
+        CPPSRoomExchange sheet(app.Work());
 
         // Week 5, Wednesday, periods 1 and 2.
         CPPATestTime* time = sheet.TestTimePage();

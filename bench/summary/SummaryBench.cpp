@@ -73,7 +73,7 @@ int main(int argc, char* argv[])
                                               QString::fromLocal8Bit(argv[1])));
         CalendarStore::LoadPeriods(app.m_db, app);
         CalendarStore::LoadSemester(app.m_db, app);
-        CDlgTessariumAPHZ dialog;
+        CDlgTessariumAPHZ dialog(app.Work());
         dialog.resize(1500, 900);
         dialog.show();
         CTessariumAPHZ& grid = *dialog.Grid();

@@ -13,8 +13,10 @@
 void RegisterAdminScreens()
 {
     ScreenRouter::Register(Cmd::RoomConfig, [](const ScreenRequest& request) {
+        const WorkContext work = WorkOf(request);
         std::unique_ptr<CDlgRoomMain> dialog;
-        if (!Guarded(request.parent, [&] { dialog = std::make_unique<CDlgRoomMain>(App().m_db, request.parent); }))
+        if (!Guarded(request.parent,
+                     [&] { dialog = std::make_unique<CDlgRoomMain>(*work.db, *work.semester, request.parent); }))
             return int(QDialog::Rejected);
         return Modal::Exec(dialog.get());
     });
@@ -34,7 +36,8 @@ void RegisterAdminScreens()
     // "数据转换": each transfer commits before it reports "操作完成!";
     // "关闭" and "取消" undo nothing.
     ScreenRouter::Register(Cmd::DataTransfer, [](const ScreenRequest& request) {
-        CDlgXueqiDataTransfer dialog(App().m_db, App().m_tStartDay.date(), request.parent);
+        const WorkContext work = WorkOf(request);
+        CDlgXueqiDataTransfer dialog(*work.db, work.semester->m_tStartDay.date(), request.parent);
         return Modal::Exec(&dialog);
     });
 }

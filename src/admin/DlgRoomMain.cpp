@@ -21,7 +21,8 @@
 #include "Modal.h"
 #include "RoomGrid.h"
 #include "ScreenRouter.h"
-#include "TessariumApp.h"
+#include "Semester.h"
+#include "SemesterState.h"
 
 namespace {
 
@@ -29,14 +30,15 @@ const QList<int> kWeights = {4, 2, 2, 2, 3};
 
 }  // namespace
 
-CDlgRoomMain::CDlgRoomMain(const CVekSqlOdbc& db, QWidget* parent) : QDialog(parent), m_db(db)
+CDlgRoomMain::CDlgRoomMain(const CVekSqlOdbc& db, CSemesterState& state, QWidget* parent)
+    : QDialog(parent), m_db(db), m_state(state)
 {
     setWindowTitle(QStringLiteral("教室维护"));
     setWindowIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
 
     m_pSemester = new QComboBox(this);
-    m_pSemester->addItems({QStringLiteral("全部教室"), QStringLiteral("本学期"), QStringLiteral("下学期"),
-                           QStringLiteral("假期")});
+    m_pSemester->addItem(QStringLiteral("全部教室"));
+    m_pSemester->addItems(Semester::Captions());
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("选择学期"), this));
     top->addWidget(m_pSemester);
@@ -259,6 +261,7 @@ void CDlgRoomMain::OnShowRoomArrangement()
     request.roomId = m_pXueqiGrid->GetExtraText(CRoomXueqiGrid::kId, row);
     request.caption =
         SingleRoomCaption(m_pXueqiGrid->GetItemText(CRoomXueqiGrid::kRoomName, row), m_pXueqiGrid->m_nRoomXueqi);
+    request.semester = &m_state;
     ScreenRouter::Open(Cmd::ShowRoom, request);
 }
 
@@ -268,7 +271,7 @@ void CDlgRoomMain::OnUseRoom(int mode)
     if (row < 0)
         return;
     // Each "启用"/"禁用" is committed when it succeeds (see OnBuildings).
-    CDlgUseRoom dialog(m_db, this);
+    CDlgUseRoom dialog(m_db, m_state, this);
     dialog.m_nMode = mode;
     dialog.m_sRoomName = m_pXueqiGrid->GetItemText(CRoomXueqiGrid::kRoomName, row);
     dialog.m_sRoomId = m_pXueqiGrid->GetExtraText(CRoomXueqiGrid::kId, row);

@@ -19,6 +19,7 @@
 
 #include "VekSqlOdbc.h"
 
+struct CSemesterState;
 class CRoomGrid;
 class CRoomXueqiGrid;
 class QComboBox;
@@ -29,7 +30,9 @@ class CDlgRoomMain : public QDialog {
     Q_OBJECT
 public:
     // Loads the rooms on a copy of `db`.  Raises CDBException.
-    explicit CDlgRoomMain(const CVekSqlOdbc& db, QWidget* parent = nullptr);
+    // `state` is the semester state of the work (its period list, for the
+    // enabling dialog and the single-room view); it must outlive the dialog.
+    CDlgRoomMain(const CVekSqlOdbc& db, CSemesterState& state, QWidget* parent = nullptr);
 
     CRoomGrid* RoomGrid() const { return m_pRoomGrid; }
     CRoomXueqiGrid* XueqiGrid() const { return m_pXueqiGrid; }
@@ -73,6 +76,7 @@ private:
     void ReloadRooms();
 
     CVekSqlOdbc m_db;
+    CSemesterState& m_state;
     QComboBox* m_pSemester = nullptr;
     QFrame* m_pFrame = nullptr;
     CRoomGrid* m_pRoomGrid = nullptr;

@@ -15,9 +15,10 @@
 #include "Calendar.h"
 #include "ErrorGuard.h"
 #include "Modal.h"
-#include "TessariumApp.h"
+#include "SemesterState.h"
 
-CDlgUseRoom::CDlgUseRoom(const CVekSqlOdbc& db, QWidget* parent) : QDialog(parent), m_db(db)
+CDlgUseRoom::CDlgUseRoom(const CVekSqlOdbc& db, const CSemesterState& state, QWidget* parent)
+    : QDialog(parent), m_db(db), m_state(state)
 {
     auto* periodBox = new QGroupBox(QStringLiteral("选择节次"), this);
     m_pPeriods = new QListWidget(periodBox);
@@ -82,7 +83,7 @@ void CDlgUseRoom::OnInitDialog()
     (m_nMode == 1 ? m_pEnable : m_pDisable)->setChecked(true);
     ShowMode();
 
-    const CSemesterState& state = App();
+    const CSemesterState& state = m_state;
     m_pPeriods->clear();
     for (int i = 0; i < state.m_nJieciCount; ++i) {
         auto* item = new QListWidgetItem(state.m_sJieciName[i], m_pPeriods);

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QLabel;
+struct CSemesterState;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -20,7 +21,8 @@ class QSlider;
 class CDlgUseRoom : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgUseRoom(const CVekSqlOdbc& db, QWidget* parent = nullptr);
+    // `state` gives the period list; it must outlive the dialog.
+    CDlgUseRoom(const CVekSqlOdbc& db, const CSemesterState& state, QWidget* parent = nullptr);
 
     // Set by the caller before OnInitDialog.
     int m_nMode = 1;  // 1 enable, 0 disable
@@ -55,6 +57,7 @@ private:
     void ShowMode();
 
     CVekSqlOdbc m_db;
+    const CSemesterState& m_state;
     QListWidget* m_pPeriods = nullptr;
     QSlider* m_pStart = nullptr;
     QSlider* m_pEnd = nullptr;

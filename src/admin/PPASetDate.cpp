@@ -12,6 +12,7 @@
 
 #include "AdminStore.h"
 #include "Modal.h"
+#include "Semester.h"
 #include "VekSqlOdbc.h"
 
 namespace {
@@ -22,12 +23,6 @@ QString DayText(const QDate& day)
 }
 
 }  // namespace
-
-QString CPPASetDate::Name(int xueqi)
-{
-    static const char* const names[] = {"本学期", "下学期", "假期"};
-    return QString::fromUtf8(names[xueqi]);
-}
 
 CPPASetDate::CPPASetDate(CVekSqlOdbc& db, QWidget* parent)
     : QWidget(parent),
@@ -48,7 +43,7 @@ CPPASetDate::CPPASetDate(CVekSqlOdbc& db, QWidget* parent)
     auto* group = new QGroupBox(QStringLiteral("选择学期"), this);
     auto* groupLayout = new QVBoxLayout(group);
     for (int i = 0; i < 3; ++i) {
-        m_pRadio[i] = new QRadioButton(Name(i), group);
+        m_pRadio[i] = new QRadioButton(Semester::FromIndex(i).Caption(), group);
         groupLayout->addWidget(m_pRadio[i]);
         connect(m_pRadio[i], &QRadioButton::clicked, this, [this, i] { OnRadio(i); });
     }
@@ -102,8 +97,8 @@ void CPPASetDate::ShowIndex(int xueqi)
     m_pWeeks->setText(QString::number(m_nWeeks[xueqi]));
     if (m_tDay[xueqi].isValid())
         m_pCalendar->setSelectedDate(m_tDay[xueqi]);
-    m_pDayLine->setText(Name(xueqi) + QStringLiteral("第一天是") + DayText(m_tDay[xueqi]));
-    m_pWeeksLabel->setText(Name(xueqi) + QStringLiteral("的周数"));
+    m_pDayLine->setText(Semester::FromIndex(xueqi).Caption() + QStringLiteral("第一天是") + DayText(m_tDay[xueqi]));
+    m_pWeeksLabel->setText(Semester::FromIndex(xueqi).Caption() + QStringLiteral("的周数"));
     m_bShowing = false;
 }
 
@@ -147,7 +142,7 @@ bool CPPASetDate::OnSelectDay(const QDate& day)
         return false;
     }
     m_tDay[m_nShown] = day;
-    m_pDayLine->setText(QStringLiteral("你现在设定") + Name(m_nShown) + QStringLiteral("的第一天是") + DayText(day));
+    m_pDayLine->setText(QStringLiteral("你现在设定") + Semester::FromIndex(m_nShown).Caption() + QStringLiteral("的第一天是") + DayText(day));
     return true;
 }
 

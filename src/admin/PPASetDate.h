@@ -55,8 +55,6 @@ public:
     static constexpr int kMaxWeeks = 53;
 
 private:
-    static QString Name(int xueqi);
-
     CVekSqlOdbc& m_db;
     int m_nWeeks[3] = {0, 0, 0};
     int m_nWeeksLoaded[3] = {0, 0, 0};

@@ -20,10 +20,10 @@
 #include <functional>
 
 #include "FrameView.h"
+#include "WorkContext.h"
 
 class QWidget;
 
-class CVekSqlOdbc;
 
 // What a screen is opened with.
 struct ScreenRequest {
@@ -35,6 +35,10 @@ struct ScreenRequest {
     // The session the screen's unit of work runs on (none: the screen runs
     // without one, as in tests of the router alone).
     CVekSqlOdbc* db = nullptr;
+    // The semester in work with its period list, and the settings the
+    // screen reads (none: the registration supplies the application's).
+    CSemesterState* semester = nullptr;
+    CWorkSettings* settings = nullptr;
 };
 
 // How a screen's writes are grouped into units of work.

@@ -14,12 +14,25 @@
 #include "DlgSetServeName.h"
 #include "GbkText.h"
 #include "Modal.h"
+#include "ScreenRouter.h"
 #include "WelcomeDlg.h"
 
 static CTessariumApp* g_app = nullptr;
 
 CTessariumApp& App() { return *g_app; }
 bool HasApp() { return g_app != nullptr; }
+
+WorkContext WorkOf(const ScreenRequest& request)
+{
+    WorkContext work = HasApp() ? App().Work() : WorkContext{};
+    if (request.db)
+        work.db = request.db;
+    if (request.semester)
+        work.semester = request.semester;
+    if (request.settings)
+        work.settings = request.settings;
+    return work;
+}
 
 CTessariumApp::CTessariumApp() { g_app = this; }
 

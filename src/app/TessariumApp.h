@@ -13,11 +13,13 @@
 
 #include "SemesterState.h"
 #include "VekSqlOdbc.h"
+#include "WorkContext.h"
 
 class QWidget;
 class CDatabaseRestore;
+struct ScreenRequest;
 
-class CTessariumApp : public CSemesterState {
+class CTessariumApp : public CSemesterState, public CWorkSettings {
 public:
     CTessariumApp();
     virtual ~CTessariumApp();
@@ -42,15 +44,17 @@ public:
     static QList<QIcon> MakeImageList();
     // Main window title: school name, office name, "Tessarium".
     QString MainTitle() const;
+    // The session, semester state, settings and status text, as handed to
+    // the main view and the screens.
+    WorkContext Work() { return WorkContext{&m_db, this, this, &m_sStatusText}; }
 
     // Database creation, backup and restore with the credentials of the
     // current login (on the server of m_sServerName).
     CDatabaseRestore DatabaseRestore() const;
 
-    // Shared 16 x 16 icons; the grids take entries 1 to 4 as row markers.
+    // Shared 16 x 16 icons; main() installs them as the grids' icon set
+    // (CVEKGrid::SetStandardIconSet) before the main window is made.
     QList<QIcon> m_imageList;
-    QString m_sUserName;
-    QString m_sSchoolName;
     CVekSqlOdbc m_db;
     // Background worker hand-over (see ThreadRunSQL).
     std::atomic<bool> m_bThreadDone{false};
@@ -63,7 +67,6 @@ public:
     QString m_sLoginName;
     QString m_sServerName;
     QString m_sDatabaseName;
-    int m_bPrintBeforeSave = 0;
     QString m_sMasterConnect;
     QString m_sConnect;
 
@@ -84,3 +87,6 @@ private:
 CTessariumApp& App();
 // Whether an application object exists (false in tests that make none).
 bool HasApp();
+// What a screen works with: the session, semester state and settings of the
+// request, the running application's where the request has none.
+WorkContext WorkOf(const ScreenRequest& request);

@@ -16,6 +16,7 @@
 #include "DlgHelp.h"
 #include "GbkText.h"
 #include "Modal.h"
+#include "Semester.h"
 #include "TessariumApp.h"
 
 CWelcomeDlg::CWelcomeDlg(CTessariumApp& app, QWidget* parent)
@@ -36,7 +37,7 @@ CWelcomeDlg::CWelcomeDlg(CTessariumApp& app, QWidget* parent)
     m_pPassword->setObjectName(QStringLiteral("password"));
     m_pPassword->setEchoMode(QLineEdit::Password);
     m_pXueqi->setObjectName(QStringLiteral("xueqi"));
-    m_pXueqi->addItems({QStringLiteral("本学期"), QStringLiteral("下学期"), QStringLiteral("假期")});
+    m_pXueqi->addItems(Semester::Captions());
     m_pXueqi->setCurrentIndex(0);
     connect(m_pXueqi, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)

@@ -18,9 +18,10 @@
 #include "ErrorGuard.h"
 #include "Modal.h"
 #include "HistoryStore.h"
-#include "TessariumApp.h"
+#include "SemesterState.h"
 #include "TimetableStore.h"
 #include "UsageText.h"
+#include "VekSqlOdbc.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ const char* const kTakenMeanwhile = "你所选的教室刚被其他用户使用�
 
 }  // namespace
 
-CPPADlgOthers::CPPADlgOthers(QWidget* parent) : QWidget(parent), m_week(this)
+CPPADlgOthers::CPPADlgOthers(const WorkContext& work, QWidget* parent)
+    : QWidget(parent), m_work(work), m_week(this)
 {
     setWindowTitle(QStringLiteral("填充"));
     m_comboRoom = new QComboBox(this);
@@ -77,21 +79,21 @@ CPPADlgOthers::CPPADlgOthers(QWidget* parent) : QWidget(parent), m_week(this)
 
 void CPPADlgOthers::OnInitDialog()
 {
-    CTessariumApp& app = App();
+    const CSemesterState& state = *m_work.semester;
     m_comboRoom->clear();
-    CVekSqlOdbc db = app.m_db;
-    for (const TimetableStore::Choice& room : TimetableStore::FillRooms(db, app.m_nXueqi))
+    CVekSqlOdbc db = *m_work.db;
+    for (const TimetableStore::Choice& room : TimetableStore::FillRooms(db, state.m_nXueqi))
         m_comboRoom->addItem(room.name, room.id);
     m_comboRoom->setCurrentIndex(-1);
-    m_week.Init(app);
+    m_week.Init(state);
 
     QStringList titles = {QStringLiteral("周"), QStringLiteral("几")};
-    for (int i = 0; i < app.m_nJieciCount; ++i)
-        titles << app.m_sJieciName[i];
+    for (int i = 0; i < state.m_nJieciCount; ++i)
+        titles << state.m_sJieciName[i];
     m_listConflicts->setHeaderLabels(titles);
     m_listConflicts->setColumnWidth(0, 35);
     m_listConflicts->setColumnWidth(1, 35);
-    for (int i = 0; i < app.m_nJieciCount; ++i)
+    for (int i = 0; i < state.m_nJieciCount; ++i)
         m_listConflicts->setColumnWidth(2 + i, 60);
     m_listConflicts->hide();
 }
@@ -127,7 +129,7 @@ bool CPPADlgOthers::OnFill()
 
 bool CPPADlgOthers::Fill()
 {
-    CTessariumApp& app = App();
+    const CSemesterState& state = *m_work.semester;
     m_listConflicts->hide();
     const QString user = m_editUser->text();
     const int weekday = m_week.Weekday();
@@ -174,8 +176,8 @@ bool CPPADlgOthers::Fill()
     FillStore::Target target =
         TimetableStore::FillTarget(roomId, user, weekday, start, end, ids, m_week.Parity());
 
-    CVekSqlOdbc db = app.m_db;
-    if (signedId < 0 && TimetableStore::ClosedSlots(db, app.m_nXueqi, target) > 0) {
+    CVekSqlOdbc db = *m_work.db;
+    if (signedId < 0 && TimetableStore::ClosedSlots(db, state.m_nXueqi, target) > 0) {
         if (Modal::MessageBox(this,
                               QStringLiteral("你所选择的教室是受到限制使用的教室，你准备填充的时间段没有被启用，你仍然是要"
                                              "填充进去吗？\n此时系统将自动启用这些时间段。"),
@@ -185,7 +187,7 @@ bool CPPADlgOthers::Fill()
             target.overwrite = FillStore::Overwrite::FreeAndClosed;
     }
 
-    if (LoadConflicts(db, app.m_nXueqi, target) > 0) {
+    if (LoadConflicts(db, state.m_nXueqi, target) > 0) {
         if (Modal::AskYesNo(this, QStringLiteral("你所选的教室已经被使用,选择“是”将覆盖原先安排,选择“否”查看其使用情况。")) !=
             QMessageBox::Yes) {
             m_listConflicts->show();
@@ -198,10 +200,10 @@ bool CPPADlgOthers::Fill()
     QVector<StoreStatement> history;
     if (user.isEmpty())
         history << HistoryStore::FillReturn(m_comboRoom->currentText(), description, jieciNames);
-    if (TimetableStore::Fill(db, app.m_nXueqi, {target}, history) > 0) {
+    if (TimetableStore::Fill(db, state.m_nXueqi, {target}, history) > 0) {
         // Another clerk took cells since the check: nothing was written.
         // The list shows what the cells hold now.
-        LoadConflicts(db, app.m_nXueqi, target);
+        LoadConflicts(db, state.m_nXueqi, target);
         m_listConflicts->show();
         Modal::MessageBox(this, QString::fromUtf8(kTakenMeanwhile));
         return false;
@@ -215,7 +217,7 @@ bool CPPADlgOthers::Fill()
 int CPPADlgOthers::LoadConflicts(CVekSqlOdbc& db, int xueqi, const FillStore::Target& target)
 {
     m_listConflicts->clear();
-    const int periods = App().m_nJieciCount;
+    const int periods = m_work.semester->m_nJieciCount;
     if (periods <= 0)
         return 0;
     const QVector<QStringList> rows = TimetableStore::Conflicts(db, xueqi, target);

@@ -14,6 +14,7 @@
 
 #include "FillStore.h"
 #include "WeekControls.h"
+#include "WorkContext.h"
 
 class CVekSqlOdbc;
 class QCheckBox;
@@ -25,7 +26,9 @@ class QTreeWidget;
 class CPPADlgOthers : public QWidget {
     Q_OBJECT
 public:
-    explicit CPPADlgOthers(QWidget* parent = nullptr);
+    // `work` gives the session, the semester in work with its periods and
+    // the settings; it must outlive the page.
+    CPPADlgOthers(const WorkContext& work, QWidget* parent = nullptr);
 
     // Fills the room chooser (restricted rooms with a negative id), the
     // sliders, the periods and the conflict list's columns.  Raises
@@ -57,6 +60,7 @@ signals:
     void modified();
 
 private:
+    WorkContext m_work;
     bool Fill();
     // Loads the used target days of `target` into the conflict list;
     // returns their number.

@@ -10,9 +10,10 @@
 #include "HistoryNotice.h"
 #include "HistoryStore.h"
 #include "Modal.h"
-#include "TessariumApp.h"
+#include "SemesterState.h"
 #include "TimetableStore.h"
 #include "VEKDialogPrintDC.h"
+#include "VekSqlOdbc.h"
 
 CLendHistoryGrid::CLendHistoryGrid(QWidget* parent) : CVEKGrid(parent)
 {
@@ -55,7 +56,8 @@ void CLendHistoryGrid::OnAfterSave()
     emit saved();
 }
 
-CPPARoomLendHistory::CPPARoomLendHistory(QWidget* parent) : QWidget(parent)
+CPPARoomLendHistory::CPPARoomLendHistory(const WorkContext& work, QWidget* parent)
+    : QWidget(parent), m_work(work)
 {
     setWindowTitle(QStringLiteral("借用历史记录"));
     m_grid = new CLendHistoryGrid(this);
@@ -98,7 +100,7 @@ void CPPARoomLendHistory::OnSetActive()
 
 void CPPARoomLendHistory::LoadHistory(const StoreStatement& query)
 {
-    CVekSqlOdbc db = App().m_db;
+    CVekSqlOdbc db = *m_work.db;
     const StoreStatement s = m_bWizardMode ? TimetableStore::HistorySince(m_nLastHistoryId) : query;
     m_grid->m_sQuery = s.sql;
     m_grid->m_queryParams = s.params;
@@ -110,7 +112,7 @@ bool CPPARoomLendHistory::OnSave()
 {
     bool saved = false;
     Guarded(this, [&] {
-        CVekSqlOdbc db = App().m_db;
+        CVekSqlOdbc db = *m_work.db;
         saved = m_grid->Save(db);
     });
     m_grid->Redraw();
@@ -135,7 +137,7 @@ void CPPARoomLendHistory::OnPrintNotice()
     }
     QVector<HistoryNoticeEntry> entries;
     const bool prepared = Guarded(this, [&] {
-        CVekSqlOdbc db = App().m_db;
+        CVekSqlOdbc db = *m_work.db;
         for (int row : rows) {
             HistoryNoticeEntry entry;
             entry.room = m_grid->GetItemTextAt(CLendHistoryGrid::kRoom, row);
@@ -149,7 +151,7 @@ void CPPARoomLendHistory::OnPrintNotice()
     if (!prepared)
         return;
 
-    CHistoryNotice notice(entries, App().m_sSchoolName, App().m_sUserName, QDate::currentDate());
+    CHistoryNotice notice(entries, m_work.settings->m_sSchoolName, m_work.settings->m_sUserName, QDate::currentDate());
     CVEKDialogPrintDC dc(this);
     const int pages = CNoticeLayout::PageCount(notice.NoticeCount());
     dc.SetMaxPage(pages);

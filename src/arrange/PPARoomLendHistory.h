@@ -16,6 +16,7 @@
 
 #include "DlgSpecialLendHistory.h"
 #include "VEKGrid.h"
+#include "WorkContext.h"
 
 class QPushButton;
 
@@ -43,7 +44,9 @@ signals:
 class CPPARoomLendHistory : public QWidget {
     Q_OBJECT
 public:
-    explicit CPPARoomLendHistory(QWidget* parent = nullptr);
+    // `work` gives the session, the semester in work with its periods and
+    // the settings; it must outlive the page.
+    CPPARoomLendHistory(const WorkContext& work, QWidget* parent = nullptr);
 
     // Wizard mode: lists exactly the entries with an id above
     // `lastHistoryId`, newest first; conditions are not used.
@@ -76,6 +79,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    WorkContext m_work;
     void UpdateButtons();
     // Splits the grid's width among the columns.
     void SizeColumns();

@@ -27,10 +27,12 @@
 #include "HistoryStore.h"
 #include "LendingSave.h"
 #include "Modal.h"
-#include "TessariumApp.h"
+#include "Semester.h"
+#include "SemesterState.h"
 #include "TimetableStore.h"
 #include "UsageText.h"
 #include "WeekControls.h"
+#include "VekSqlOdbc.h"
 
 QString WeekQuery::Key() const
 {
@@ -84,7 +86,8 @@ void CWeekSearchGrid::OnIconClick(bool clicked)
 }
 
 
-CPPASearch::CPPASearch(QWidget* parent) : QWidget(parent), m_week(this)
+CPPASearch::CPPASearch(const WorkContext& work, QWidget* parent)
+    : QWidget(parent), m_work(work), m_week(this)
 {
     setWindowTitle(QStringLiteral("按周借教室"));
     m_editUser = new QLineEdit(this);
@@ -140,11 +143,11 @@ CPPASearch::CPPASearch(QWidget* parent) : QWidget(parent), m_week(this)
 
 void CPPASearch::OnInitDialog()
 {
-    CTessariumApp& app = App();
-    m_week.Init(app);
+    const CSemesterState& state = *m_work.semester;
+    m_week.Init(state);
     m_comboUse->clear();
     m_comboUse->addItem(QStringLiteral("全部"), -2);
-    CVekSqlOdbc db = app.m_db;
+    CVekSqlOdbc db = *m_work.db;
     for (const TimetableStore::Choice& type : TimetableStore::UseTypes(db))
         m_comboUse->addItem(type.name.isEmpty() ? QStringLiteral("普通") : type.name, type.id);
     m_comboUse->setCurrentIndex(0);
@@ -201,7 +204,7 @@ void CPPASearch::OnQuery()
 
 void CPPASearch::Query()
 {
-    CTessariumApp& app = App();
+    const CSemesterState& state = *m_work.semester;
     m_grid->setEnabled(true);
     WeekQuery q;
     q.weekday = m_week.Weekday();
@@ -227,7 +230,7 @@ void CPPASearch::Query()
         description += QLatin1Char(' ') + m_week.ParityText();
     q.parity = m_week.Parity();
     q.useType = m_comboUse->currentData().toInt();
-    q.xueqi = app.m_nXueqi;
+    q.xueqi = state.m_nXueqi;
 
     m_busy->show();
     const bool chained = m_checkContinue->isChecked();
@@ -250,7 +253,7 @@ void CPPASearch::Query()
 
 void CPPASearch::Offer(const WeekQuery& q, bool chained)
 {
-    CVekSqlOdbc db = App().m_db;
+    CVekSqlOdbc db = *m_work.db;
     if (chained) {
         // Keep only the offered rooms that this query offers too.
         Store::Query(db, q.Search());
@@ -293,7 +296,7 @@ bool CPPASearch::OnLend()
 
 bool CPPASearch::Lend()
 {
-    CTessariumApp& app = App();
+    const CSemesterState& state = *m_work.semester;
     m_sRoomList.clear();
     const QString user = m_editUser->text();
     if (RefuseUserText())
@@ -307,14 +310,14 @@ bool CPPASearch::Lend()
             MergeRoomList(m_sRoomList, m_grid->GetExtraText(CWeekSearchGrid::kGroupKey, row),
                           m_grid->GetExtraText(CWeekSearchGrid::kShortName, row),
                           m_grid->GetItemText(CWeekSearchGrid::kRoom, row));
-    const QString useTime = SemesterPrefix(app.m_nXueqi) + m_sDescriptions;
+    const QString useTime = Semester::FromIndex(state.m_nXueqi).HistoryPrefix() + m_sDescriptions;
     QVector<StoreStatement> history;
     for (const QString& group : m_sRoomList.split(QLatin1Char('|'), Qt::SkipEmptyParts))
         history << HistoryStore::LendingByWeek(group, useTime, user);
 
     // The fills and their history entries are saved together or not at all.
-    CVekSqlOdbc db = app.m_db;
-    if (TimetableStore::Fill(db, app.m_nXueqi, FillTargets(user), history) > 0) {
+    CVekSqlOdbc db = *m_work.db;
+    if (TimetableStore::Fill(db, state.m_nXueqi, FillTargets(user), history) > 0) {
         // Another clerk took some of the rooms since the query: nothing was
         // lent.  The queries run again and offer what is free now.
         m_sRoomList.clear();

@@ -19,6 +19,7 @@
 #include "FillStore.h"
 #include "VEKGrid.h"
 #include "WeekControls.h"
+#include "WorkContext.h"
 
 class QCheckBox;
 class QComboBox;
@@ -71,7 +72,9 @@ private:
 class CPPASearch : public QWidget {
     Q_OBJECT
 public:
-    explicit CPPASearch(QWidget* parent = nullptr);
+    // `work` gives the session, the semester in work with its periods and
+    // the settings; it must outlive the page.
+    CPPASearch(const WorkContext& work, QWidget* parent = nullptr);
 
     // Fills the controls from the application state and the database
     // (periods, use types).  Raises CDBException.
@@ -113,6 +116,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    WorkContext m_work;
     void UpdateButtons();
     void Query();
     // Runs query `q` into the grid: a fresh list, or (chained) keeps only

@@ -11,14 +11,14 @@
 #include "PPADlgOthers.h"
 #include "PPARoomLendHistory.h"
 #include "PPASearch.h"
-#include "TessariumApp.h"
+#include "VekSqlOdbc.h"
 
-CPPSHiOperator::CPPSHiOperator(QWidget* parent) : QDialog(parent)
+CPPSHiOperator::CPPSHiOperator(const WorkContext& work, QWidget* parent) : QDialog(parent), m_work(work)
 {
     setWindowTitle(QStringLiteral("教室管理高级选项框"));
-    m_pageFill = new CPPADlgOthers(this);
-    m_pageSearch = new CPPASearch(this);
-    m_pageHistory = new CPPARoomLendHistory(this);
+    m_pageFill = new CPPADlgOthers(work, this);
+    m_pageSearch = new CPPASearch(work, this);
+    m_pageHistory = new CPPARoomLendHistory(work, this);
     m_tabs = new QTabWidget(this);
     const QIcon icon = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
     m_tabs->addTab(m_pageHistory, icon, QStringLiteral("借用历史记录"));
@@ -62,7 +62,7 @@ void CPPSHiOperator::accept()
 {
     bool close = true;
     if (!Guarded(this, [&] {
-            CVekSqlOdbc db = App().m_db;
+            CVekSqlOdbc db = *m_work.db;
             close = m_pageHistory->Grid()->AskSave(db);
         }))
         return;

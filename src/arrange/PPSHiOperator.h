@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include "WorkContext.h"
+
 class QTabWidget;
 class CPPADlgOthers;
 class CPPARoomLendHistory;
@@ -17,7 +19,9 @@ class CPPASearch;
 class CPPSHiOperator : public QDialog {
     Q_OBJECT
 public:
-    explicit CPPSHiOperator(QWidget* parent = nullptr);
+    // `work` gives the session, the semester in work with its periods and
+    // the settings to every page; it must outlive the sheet.
+    explicit CPPSHiOperator(const WorkContext& work, QWidget* parent = nullptr);
 
     // Fills the pages from the database and activates the first one.  A
     // database error is shown.
@@ -43,6 +47,7 @@ public:
 private:
     void OnTabChanged(int index);
 
+    WorkContext m_work;
     CPPADlgOthers* m_pageFill;
     CPPASearch* m_pageSearch;
     CPPARoomLendHistory* m_pageHistory;

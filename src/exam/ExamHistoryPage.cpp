@@ -8,7 +8,7 @@
 #include "VEKGrid.h"
 
 CExamHistoryPage::CExamHistoryPage(CPPSRoomExchange& sheet)
-    : CExamPage(sheet, QStringLiteral("借用历史记录")), m_pHistory(new CPPARoomLendHistory)
+    : CExamPage(sheet, QStringLiteral("借用历史记录")), m_pHistory(new CPPARoomLendHistory(sheet.Work()))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

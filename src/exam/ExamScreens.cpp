@@ -15,7 +15,7 @@ void RegisterExamScreens()
     ScreenRouter::Register(Cmd::ExamExchange, [](const ScreenRequest& request) {
         int result = QDialog::Rejected;
         Guarded(request.parent, [&] {
-            CPPSRoomExchange sheet(request.db ? *request.db : App().m_db, App(), request.parent);
+            CPPSRoomExchange sheet(WorkOf(request), request.parent);
             result = Modal::Exec(&sheet) == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });
         return result;

@@ -8,20 +8,12 @@
 #include "PPATestTime.h"
 #include "PPSRoomExchange.h"
 #include "HistoryStore.h"
-#include "TessariumApp.h"
 #include "VekSqlOdbc.h"
 
 CPPAExExchange::CPPAExExchange(CPPSRoomExchange& sheet)
     : CExamPage(sheet, QStringLiteral("与考试时间有冲突的教室安排的初步调整")), m_pGrid(new CExchangeGrid)
 {
-    // Row marks from the shared image list: state 0 image 4, states 1 to 3
-    // images 1 to 3.
-    if (HasApp() && App().m_imageList.size() > 4) {
-        const QList<QIcon>& images = App().m_imageList;
-        m_pGrid->SetIcons(images[4], images[1], images[2], images[3]);
-    } else {
-        m_pGrid->SetStandardIcons();
-    }
+    m_pGrid->SetRoomIcons();
     m_pGrid->SetFixedColumn(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pGrid);

@@ -19,10 +19,11 @@
 #include "VEKStatic.h"
 #include "VekSqlOdbc.h"
 
-CPPSRoomExchange::CPPSRoomExchange(CVekSqlOdbc& db, const CSemesterState& state, QWidget* parent)
+CPPSRoomExchange::CPPSRoomExchange(const WorkContext& work, QWidget* parent)
     : QDialog(parent),
-      m_db(db),
-      m_state(state),
+      m_work(work),
+      m_db(*work.db),
+      m_state(*work.semester),
       m_pStack(new QStackedWidget),
       m_pBack(new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("< 上一步"))),
       m_pNext(new QPushButton(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("下一步 >"))),

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "Statement.h"
+#include "WorkContext.h"
 
 class CExamPage;
 class CPPATestTime;
@@ -42,11 +43,14 @@ public:
     // The pages, by the index under which they find each other.
     enum Page { kTestTime = 0, kChooseRoom, kConflictRoom, kExchange, kHistory, kPageCount };
 
-    CPPSRoomExchange(CVekSqlOdbc& db, const CSemesterState& state, QWidget* parent = nullptr);
+    // `work` gives the session, the semester in work with its periods and
+    // the settings (the history page prints); it must outlive the wizard.
+    explicit CPPSRoomExchange(const WorkContext& work, QWidget* parent = nullptr);
     ~CPPSRoomExchange() override;
 
     CVekSqlOdbc& Db() const { return m_db; }
     const CSemesterState& State() const { return m_state; }
+    const WorkContext& Work() const { return m_work; }
 
     CExamPage* GetPage(int index) const;
     CPPATestTime* TestTimePage() const;
@@ -89,6 +93,7 @@ public:
     int m_nLastHistoryId = 0;
 
 private:
+    WorkContext m_work;
     CVekSqlOdbc& m_db;
     const CSemesterState& m_state;
     QStackedWidget* m_pStack = nullptr;

@@ -27,6 +27,7 @@
 #include <QFont>
 #include <QHash>
 #include <QIcon>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QStaticText>
@@ -61,10 +62,19 @@ public:
 
     // The icons of row states 0 to 3 (the icon count becomes 4).
     void SetIcons(const QIcon& icon0, const QIcon& icon1, const QIcon& icon2, const QIcon& icon3);
-    // The usual state icons: entries 0 to 3 of the application's shared
-    // icon list (the marks of states 0 to 3) when there is one, otherwise
-    // the same marks drawn by the grid.
+    // The usual state icons: entries 0 to 3 of the installed icon set (the
+    // marks of states 0 to 3) when there is one, otherwise the same marks
+    // drawn by the grid.
     void SetStandardIcons();
+    // The marks of the grids that list rooms: the door (entry 4 of the
+    // installed set) for an unchanged room, entries 1 to 3 for the other
+    // states; the standard icons when no such set is installed.
+    void SetRoomIcons();
+    // The program's shared 16 x 16 icons, installed once at start-up: entries
+    // 0 to 3 mark the row states, entry 4 is the door.  Grids made before
+    // the installation keep the icons they took.
+    static void SetStandardIconSet(const QList<QIcon>& icons);
+    static const QList<QIcon>& StandardIconSet();
     // Appends one more row icon (at most 100); returns the new icon count.
     int AddIcon(const QIcon& icon);
     int GetIconCount() const { return m_icons.size(); }

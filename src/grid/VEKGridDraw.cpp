@@ -20,7 +20,6 @@
 
 #include <algorithm>
 
-#include "TessariumApp.h"
 
 namespace {
 
@@ -65,17 +64,38 @@ QIcon DrawnStateIcon(int state)
 
 }  // namespace
 
+namespace {
+QList<QIcon>& InstalledIcons()
+{
+    static QList<QIcon> icons;
+    return icons;
+}
+}  // namespace
+
+void CVEKGrid::SetStandardIconSet(const QList<QIcon>& icons) { InstalledIcons() = icons; }
+
+const QList<QIcon>& CVEKGrid::StandardIconSet() { return InstalledIcons(); }
+
 void CVEKGrid::SetStandardIcons()
 {
-    // Entries 0 to 3 of the shared list are the marks of the row states
-    // (pointer, cross, pencil, plus); entry 4, the door, is the main
-    // grid's own mark of an unchanged room, which the main view sets itself.
-    if (HasApp() && App().m_imageList.size() >= 4) {
-        const QList<QIcon>& list = App().m_imageList;
+    // Entries 0 to 3 of the set are the marks of the row states (pointer,
+    // cross, pencil, plus); entry 4, the door, is the room grids' own mark
+    // of an unchanged room (SetRoomIcons).
+    const QList<QIcon>& list = InstalledIcons();
+    if (list.size() >= 4) {
         SetIcons(list[0], list[1], list[2], list[3]);
         return;
     }
     SetIcons(DrawnStateIcon(0), DrawnStateIcon(1), DrawnStateIcon(2), DrawnStateIcon(3));
+}
+
+void CVEKGrid::SetRoomIcons()
+{
+    const QList<QIcon>& list = InstalledIcons();
+    if (list.size() >= 5)
+        SetIcons(list[4], list[1], list[2], list[3]);
+    else
+        SetStandardIcons();
 }
 
 // ---- geometry ------------------------------------------------------------------

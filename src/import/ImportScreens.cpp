@@ -9,7 +9,8 @@ void RegisterImportScreens()
 {
     // The import owns its transaction: the view opens none around it.
     ScreenRouter::Register(Cmd::ImportTimetable, [](const ScreenRequest& request) {
-        CDlgImportTimetable dlg(App().m_db, App().m_nXueqi, request.parent);
+        const WorkContext work = WorkOf(request);
+        CDlgImportTimetable dlg(*work.db, work.semester->m_nXueqi, request.parent);
         return Modal::Exec(&dlg);
     });
 }

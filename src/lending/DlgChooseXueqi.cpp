@@ -1,4 +1,5 @@
 #include "DlgChooseXueqi.h"
+#include "Semester.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -11,9 +12,8 @@ CDlgChooseXueqi::CDlgChooseXueqi(int xueqi, QWidget* parent) : QDialog(parent), 
     setWindowTitle(QStringLiteral("选择学期"));
     auto* frame = new QGroupBox(QStringLiteral("选择你要进行教室调度的学期"), this);
     auto* inner = new QVBoxLayout(frame);
-    const char* names[3] = {"本学期", "下学期", "假期"};
     for (int i = 0; i < 3; ++i) {
-        m_radio[i] = new QRadioButton(QString::fromUtf8(names[i]), frame);
+        m_radio[i] = new QRadioButton(Semester::FromIndex(i).Caption(), frame);
         inner->addWidget(m_radio[i]);
     }
     if (xueqi >= 0 && xueqi < 3)

@@ -3,6 +3,7 @@
 #include "ConditionBar.h"
 #include "MainRoom.h"
 #include "HistoryStore.h"
+#include "Semester.h"
 #include "SemesterState.h"
 #include "TessariumDoc.h"
 #include "TimetableStore.h"
@@ -14,18 +15,6 @@ int PeriodColumn(const CSemesterState& state, int periodId)
         if (state.m_nJieciId[i] == periodId)
             return CMainRoom::kFirstPeriod + i;
     return -1;
-}
-
-QString SemesterPrefix(int xueqi)
-{
-    switch (xueqi) {
-    case 1:
-        return QStringLiteral("下学期");
-    case 2:
-        return QStringLiteral("假期");
-    default:
-        return QString();
-    }
 }
 
 CRoom* DayOfRow(const CVEKGrid& grid, const CTessariumDoc& doc, int storageRow)
@@ -106,7 +95,7 @@ int PrepareSave(CVEKGrid& grid, CTessariumDoc& doc, const CSemesterState& state,
 QVector<GridStatement> HistoryEntries(const CTessariumDoc& doc, int xueqi)
 {
     QVector<GridStatement> entries;
-    const QString prefix = SemesterPrefix(xueqi);
+    const QString prefix = Semester::FromIndex(xueqi).HistoryPrefix();
     for (const CRoom* day : doc.Days()) {
         if (day->sRooms.isEmpty())
             continue;

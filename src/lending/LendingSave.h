@@ -26,9 +26,6 @@ struct CSemesterState;
 
 // The grid column of a period id (-1 when the period is not in the list).
 int PeriodColumn(const CSemesterState& state, int periodId);
-// The prefix of history use times: "" for the current semester, "下学期"
-// for the next, "假期" for the vacation.
-QString SemesterPrefix(int xueqi);
 
 // The chosen day of a storage row of the main room grid (by its week and
 // weekday cells), or nullptr when that day is not chosen.

@@ -2,13 +2,17 @@
 
 #include <QPainter>
 
-#include "TessariumApp.h"
+#include "SemesterState.h"
 
 namespace {
 const QColor kDisabledColour(242, 160, 220);
 }
 
-CMainRoom::CMainRoom(QWidget* parent) : CVEKGrid(parent) { setObjectName(QStringLiteral("mainRoom")); }
+CMainRoom::CMainRoom(const CSemesterState* state, QString* statusText, QWidget* parent)
+    : CVEKGrid(parent), m_pState(state), m_pStatusText(statusText)
+{
+    setObjectName(QStringLiteral("mainRoom"));
+}
 
 bool CMainRoom::CanEdit(const QString& oldText) { return oldText != QStringLiteral("禁用"); }
 
@@ -28,8 +32,8 @@ QString CMainRoom::StatusText(int displayRow, int column) const
     QString text = QStringLiteral("你现在指向的是教室：") + GetItemText(kRoom, displayRow) + QStringLiteral(";第") +
                    GetItemText(kWeek, displayRow) + QStringLiteral("周;星期") + GetItemText(kWeekday, displayRow);
     const int period = column - kFirstPeriod;
-    if (period >= 0 && HasApp() && period < App().m_nJieciCount)
-        text += QStringLiteral(";节次：") + App().m_sJieciName[period] + QStringLiteral(";此节次使用者：") +
+    if (period >= 0 && m_pState && period < m_pState->m_nJieciCount)
+        text += QStringLiteral(";节次：") + m_pState->m_sJieciName[period] + QStringLiteral(";此节次使用者：") +
                 GetItemText(column, displayRow);
     return text;
 }
@@ -54,8 +58,8 @@ void CMainRoom::OnGridMouseMove(Qt::MouseButtons buttons, int x, int y)
         m_nLastRow = row;
         m_nLastColumn = column;
         const QRect inner = rect().adjusted(16, rowHeight / 2, -16, -rowHeight / 2);
-        if (row >= 0 && row < GetViewRowCount() && inner.contains(x, y) && HasApp())
-            App().m_sStatusText = StatusText(row, column);
+        if (row >= 0 && row < GetViewRowCount() && inner.contains(x, y) && m_pStatusText)
+            *m_pStatusText = StatusText(row, column);
     }
     CVEKGrid::OnGridMouseMove(buttons, x, y);
 }

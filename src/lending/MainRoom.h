@@ -6,6 +6,8 @@
 
 #include "VEKGrid.h"
 
+struct CSemesterState;
+
 class CMainRoom : public CVEKGrid {
     Q_OBJECT
 public:
@@ -15,7 +17,9 @@ public:
     // Extra cells: building, room number, room id, second key.
     enum { kBuilding = 0, kRoomNumber = 1, kRoomId = 2, kSecondKey = 3 };
 
-    explicit CMainRoom(QWidget* parent = nullptr);
+    // `state` names the period columns in the status text; the text of the
+    // cell under the mouse goes to `statusText`.  Either may be null.
+    CMainRoom(const CSemesterState* state, QString* statusText, QWidget* parent = nullptr);
 
     bool CanEdit(const QString& oldText) override;
     void DrawItemText(QPainter& painter, const QString& text, const QRect& rect, int column,
@@ -27,6 +31,8 @@ public:
     QString StatusText(int displayRow, int column) const;
 
 private:
+    const CSemesterState* m_pState;
+    QString* m_pStatusText;
     int m_nLastRow = -1;
     int m_nLastColumn = -1;
 };

@@ -25,10 +25,11 @@
 #include "LendingSave.h"
 #include "MainRoom.h"
 #include "Modal.h"
-#include "TessariumApp.h"
+#include "Semester.h"
 #include "ThreadRunSQL.h"
 #include "TimetableStore.h"
 #include "VEKDialogPrintDC.h"
+#include "VekSqlOdbc.h"
 
 namespace {
 const QString kDisabled = QStringLiteral("禁用");
@@ -38,11 +39,11 @@ const QColor kGreen(0, 255, 0);
 
 // The grid columns of a chosen day's periods, in the day's order (periods
 // no longer in the list are left out).
-QVector<int> DayColumns(const CRoom& day)
+QVector<int> DayColumns(const CSemesterState& state, const CRoom& day)
 {
     QVector<int> columns;
     for (const QString& id : day.sJieciChoosed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const int column = PeriodColumn(App(), id.toInt());
+        const int column = PeriodColumn(state, id.toInt());
         if (column >= 0)
             columns << column;
     }
@@ -50,8 +51,8 @@ QVector<int> DayColumns(const CRoom& day)
 }
 }  // namespace
 
-CTessariumView::CTessariumView(CConditionBar* bar, QWidget* parent)
-    : QWidget(parent), m_pBar(bar), m_pMenuPictures(new CDrawMenu)
+CTessariumView::CTessariumView(const WorkContext& work, CConditionBar* bar, QWidget* parent)
+    : QWidget(parent), m_work(work), m_pBar(bar), m_pMenuPictures(new CDrawMenu)
 {
     setObjectName(QStringLiteral("tessariumView"));
     if (!m_pBar) {
@@ -61,7 +62,7 @@ CTessariumView::CTessariumView(CConditionBar* bar, QWidget* parent)
     }
     setMouseTracking(true);
     m_tNow = QDateTime::currentDateTime();
-    m_grid = new CMainRoom(this);
+    m_grid = new CMainRoom(work.semester, work.statusText, this);
     connect(m_grid, &CVEKGrid::rightButtonPressed, this, &CTessariumView::ShowContextMenu);
 
     m_tip = new QLabel(this, Qt::ToolTip);
@@ -82,7 +83,7 @@ CTessariumView::~CTessariumView() { delete m_pMenuPictures; }
 
 void CTessariumView::OnInitialUpdate()
 {
-    CVekSqlOdbc& db = App().m_db;
+    CVekSqlOdbc& db = Db();
     m_grid->show();
     const char* fixed[] = {"教室", "周", "几", "座位", "考试"};
     for (const char* title : fixed)
@@ -90,19 +91,15 @@ void CTessariumView::OnInitialUpdate()
     m_grid->SetFixedColumn(CMainRoom::kExam);
 
     m_nColWid.clear();
-    if (!CalendarStore::LoadPeriods(db, App(), &m_nColWid))
+    if (!CalendarStore::LoadPeriods(db, State(), &m_nColWid))
         Modal::MessageBox(this, QStringLiteral("节次超过了%1个，系统只使用前%1个节次。").arg(kMaxJieci));
-    for (int i = 0; i < App().m_nJieciCount; ++i)
-        m_grid->AddColumn(0, App().m_sJieciName[i], false);
+    for (int i = 0; i < State().m_nJieciCount; ++i)
+        m_grid->AddColumn(0, State().m_sJieciName[i], false);
     m_grid->SetExtraCells(4);
-    const QList<QIcon>& icons = App().m_imageList;
-    if (icons.size() >= 5)
-        m_grid->SetIcons(icons[4], icons[1], icons[2], icons[3]);
-    else
-        m_grid->SetStandardIcons();
+    m_grid->SetRoomIcons();
 
     ReloadSemester();
-    m_pBar->InitBar(db, App().m_nXueqi);
+    m_pBar->InitBar(db, State().m_nXueqi);
     DoLayout(width(), height());
     CommandsChanged();
 }
@@ -110,23 +107,23 @@ void CTessariumView::OnInitialUpdate()
 void CTessariumView::ReloadSemester()
 {
     m_doc.ClearDays();
-    CalendarStore::LoadSemester(App().m_db, App());
-    m_tStart = App().m_tStartDay;
+    CalendarStore::LoadSemester(Db(), State());
+    m_tStart = State().m_tStartDay;
     FindTodayCell();
     CheckCompleteness();
 }
 
 void CTessariumView::CheckCompleteness()
 {
-    CVekSqlOdbc& db = App().m_db;
-    const int xueqi = App().m_nXueqi;
+    CVekSqlOdbc& db = Db();
+    const int xueqi = State().m_nXueqi;
     if (TimetableStore::MissingCells(db, xueqi) <= 0)
         return;
     if (Modal::AskYesNo(this, QStringLiteral("该学期的教室安排缺乏完整性，你是否要使其完整？此项操作不会影响现有数据")) !=
         QMessageBox::Yes)
         return;
     const StoreStatement makeUp = TimetableStore::MakeUp(xueqi);
-    RunSqlInBackground(this, makeUp.sql, nullptr, makeUp.params);
+    RunSqlInBackground(this, db, makeUp);
 }
 
 void CTessariumView::Reset()
@@ -144,7 +141,7 @@ void CTessariumView::Reset()
 
 void CTessariumView::DoLayout(int cx, int cy)
 {
-    const int columns = App().m_nWeekCount + 2;
+    const int columns = State().m_nWeekCount + 2;
     m_nCellWidth = columns > 0 ? cx / columns : 0;
     m_nCellHeight = cy / 21;
     m_grid->setGeometry(5, 10 * m_nCellHeight + 4, std::max(0, cx - 10), std::max(0, cy - 10 * m_nCellHeight - 6));
@@ -159,7 +156,7 @@ void CTessariumView::DoLayout(int cx, int cy)
     if (sum <= 0)
         sum = 1;
     const int v = (cx - 10 - 10 * u - 16) / sum;
-    for (int i = 0; i < App().m_nJieciCount && i < m_nColWid.size(); ++i)
+    for (int i = 0; i < State().m_nJieciCount && i < m_nColWid.size(); ++i)
         m_grid->SetColumnWidth(CMainRoom::kFirstPeriod + i, v * m_nColWid[i]);
     m_grid->setUpdatesEnabled(false);
     m_grid->Redraw();
@@ -278,11 +275,11 @@ void CTessariumView::OnQuery()
 
     m_grid->ClearRows();
     m_pBar->GetValues();
-    CVekSqlOdbc& db = App().m_db;
+    CVekSqlOdbc& db = Db();
     for (const CRoom* day : m_doc.Days()) {
-        TimetableStore::SearchDay(db, day->nJieciCount, day->nDay, day->nWeek, App().m_nXueqi, m_pBar->UseTypeCode(),
+        TimetableStore::SearchDay(db, day->nJieciCount, day->nDay, day->nWeek, State().m_nXueqi, m_pBar->UseTypeCode(),
                                   day->sJieciChoosed, m_pBar->m_sMin, m_pBar->m_sMax);
-        FillFromSearch(App().m_nJieciCount);
+        FillFromSearch(State().m_nJieciCount);
     }
     m_grid->SortByColumn(CMainRoom::kRoom, 1, true);
     m_grid->Redraw();
@@ -293,7 +290,7 @@ void CTessariumView::FillFromSearch(int rowsPerRoom)
 {
     if (rowsPerRoom <= 0)
         return;
-    CVekSqlOdbc& db = App().m_db;
+    CVekSqlOdbc& db = Db();
     int k = 0;
     int row = -1;
     for (short rc = db.Fetch(); rc == 0 || rc == 1; rc = db.Fetch(), ++k) {
@@ -352,7 +349,7 @@ void CTessariumView::OnLend()
             continue;
         const QString where = DayInMessage(day->nWeek, day->nDay) + m_grid->GetItemTextAt(CMainRoom::kRoom, row);
         QString rowProblems;
-        const QVector<int> columns = DayColumns(*day);
+        const QVector<int> columns = DayColumns(State(), *day);
         for (int column : columns) {
             const QString cell = m_grid->GetItemTextAt(column, row);
             if (cell == kDisabled)
@@ -383,7 +380,7 @@ void CTessariumView::OnCancelLend()
         const CRoom* day = DayOfRow(*m_grid, m_doc, row);
         if (!day)
             continue;
-        for (int column : DayColumns(*day))
+        for (int column : DayColumns(State(), *day))
             if (m_grid->GetItemTextAt(column, row) != kDisabled)
                 m_grid->SetItemTextAt(column, row, QString());
         m_grid->SetRowStateAt(row, CVEKGrid::kUnchanged);
@@ -398,7 +395,7 @@ void CTessariumView::OnReturn()
         const CRoom* day = DayOfRow(*m_grid, m_doc, row);
         if (!day)
             continue;
-        for (int column : DayColumns(*day))
+        for (int column : DayColumns(State(), *day))
             m_grid->SetItemTextAt(column, row, kReturned);
         m_grid->SetRowStateAt(row, CVEKGrid::kModified);
     }
@@ -414,7 +411,10 @@ void CTessariumView::OnShowRoom()
     ScreenRequest request;
     request.parent = this;
     request.roomId = m_grid->GetExtraText(2, row);
-    request.caption = SingleRoomCaption(m_grid->GetItemText(0, row), App().m_nXueqi);
+    request.caption = SingleRoomCaption(m_grid->GetItemText(0, row), State().m_nXueqi);
+    request.db = m_work.db;
+    request.semester = m_work.semester;
+    request.settings = m_work.settings;
     ScreenRouter::Open(Cmd::ShowRoom, request);
 }
 
@@ -422,7 +422,7 @@ void CTessariumView::OpenScreen(Cmd cmd)
 {
     // The router opens the screen inside the unit of work its entry
     // declares; the view decides no transactions.
-    const int result = ScreenRouter::Open(cmd, ScreenRequest{this, {}, {}, &App().m_db});
+    const int result = ScreenRouter::Open(cmd, ScreenRequest{this, {}, {}, m_work.db, m_work.semester, m_work.settings});
     if (cmd == Cmd::SystemSettings && result == QDialog::Accepted) {
         if (window())
             window()->update();
@@ -435,21 +435,21 @@ void CTessariumView::OpenScreen(Cmd cmd)
 
 void CTessariumView::OnChooseXueqi()
 {
-    CDlgChooseXueqi dlg(App().m_nXueqi, this);
+    CDlgChooseXueqi dlg(State().m_nXueqi, this);
     if (Modal::Exec(&dlg) != QDialog::Accepted)
         return;
     // The lendings of the grid belong to the semester in work: they are
     // saved (or dropped) before it changes.
     if (!AskSaveFirst())
         return;
-    App().m_nXueqi = dlg.Xueqi();
+    State().m_nXueqi = dlg.Xueqi();
     Reset();
 }
 
 int CTessariumView::RunPrepareSave()
 {
     QString message;
-    const int notices = PrepareSave(*m_grid, m_doc, App(), message);
+    const int notices = PrepareSave(*m_grid, m_doc, State(), message);
     // Nothing to save but changed rows of days that are no longer chosen:
     // say so, instead of doing nothing.
     if (notices == 0 && message.isEmpty())
@@ -461,11 +461,11 @@ int CTessariumView::RunPrepareSave()
 
 bool CTessariumView::SaveLendings()
 {
-    if (App().m_bPrintBeforeSave)
+    if (m_work.settings->m_bPrintBeforeSave)
         OnDirectPrint();
     if (RunPrepareSave() == 0)
         return false;
-    WriteLendings(App().m_db, *m_grid, m_doc, App().m_nXueqi);
+    WriteLendings(Db(), *m_grid, m_doc, State().m_nXueqi);
     UpdateModified();
     // Changed rows of days that are no longer chosen were not written: they
     // keep their changes, and the save is not complete.
@@ -486,7 +486,7 @@ bool CTessariumView::PrintNotices(QPrinter& printer)
         return false;
     if (!PrepareOutput(printer, this))
         return false;
-    CLendingNotice notice(m_doc, App().m_sSchoolName, App().m_sUserName, m_tNow.date());
+    CLendingNotice notice(m_doc, m_work.settings->m_sSchoolName, m_work.settings->m_sUserName, m_tNow.date());
     notice.BeginPrinting(printer);
     const bool printed = PrintPages(printer, CLendingNotice::PageCount(m_nNoticeCount), [&](QPainter& p, int page) {
         notice.DrawPage(p, page, printer.resolution());
@@ -522,7 +522,7 @@ void CTessariumView::OnPrintPreview()
     QPrintPreviewDialog dlg(&printer, this);
     dlg.setWindowTitle(QStringLiteral("打印预览"));
     dlg.setWindowState(Qt::WindowMaximized);
-    CLendingNotice notice(m_doc, App().m_sSchoolName, App().m_sUserName, m_tNow.date());
+    CLendingNotice notice(m_doc, m_work.settings->m_sSchoolName, m_work.settings->m_sUserName, m_tNow.date());
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* p) {
         notice.BeginPrinting(*p);
         if (!PrintPages(*p, CLendingNotice::PageCount(m_nNoticeCount),
@@ -564,7 +564,7 @@ void CTessariumView::FindTodayCell()
 {
     int week = 0;
     int weekday = 0;
-    if (FindToday(m_tStart, App().m_nWeekCount, m_tNow, week, weekday)) {
+    if (FindToday(m_tStart, State().m_nWeekCount, m_tNow, week, weekday)) {
         m_nTodayCol = week + 1;
         m_nTodayRow = weekday + 1;
     } else {
@@ -589,7 +589,7 @@ bool CTessariumView::DayAt(const QPoint& point, int& week, int& weekday) const
         return false;
     const int x = point.x();
     const int y = point.y();
-    if (x <= 2 * m_nCellWidth || x >= (App().m_nWeekCount + 2) * m_nCellWidth)
+    if (x <= 2 * m_nCellWidth || x >= (State().m_nWeekCount + 2) * m_nCellWidth)
         return false;
     if (y <= 2 * m_nCellHeight || y >= 9 * m_nCellHeight)
         return false;
@@ -604,7 +604,7 @@ bool CTessariumView::DayAt(const QPoint& point, int& week, int& weekday) const
 
 bool CTessariumView::ChoosePeriods(CRoom& day)
 {
-    CDLGChooseJieci dlg(App(), this);
+    CDLGChooseJieci dlg(State(), this);
     dlg.m_sChoosedIds = day.sJieciChoosed;
     m_pBar->GetValues();
     dlg.m_sMax = m_pBar->m_sMax.isEmpty() ? QStringLiteral("无限制") : m_pBar->m_sMax;
@@ -709,21 +709,19 @@ void CTessariumView::DrawCalendar(QPainter& painter)
 {
     const int cw = m_nCellWidth;
     const int ch = m_nCellHeight;
-    const int weeks = App().m_nWeekCount;
+    const int weeks = State().m_nWeekCount;
     const QPalette& pal = palette();
     painter.setBackgroundMode(Qt::TransparentMode);
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
 
     // Title.
-    const char* semester[] = {"您现在看见的校历是本学期的校历!", "您现在看见的校历是下学期的校历!",
-                              "您现在看见的校历是假期的校历!"};
-    const int xueqi = std::clamp(App().m_nXueqi, 0, 2);
     QFont font = this->font();
     font.setPixelSize(std::max(8, ch * 2 / 3));
     painter.setFont(font);
     painter.setPen(QColor(255, 0, 0));
     painter.drawText(QRect(0, 0, 22 * cw, ch), flags,
-                     QString::fromUtf8(semester[xueqi]) + m_tStart.toString(QStringLiteral("从yyyy年MM月dd日开始")));
+                     QStringLiteral("您现在看见的校历是") + Semester::FromIndex(State().m_nXueqi).Caption() +
+                         QStringLiteral("的校历!") + m_tStart.toString(QStringLiteral("从yyyy年MM月dd日开始")));
 
     // Labels of the two left columns.
     const QStringList labels = {QStringLiteral("月份"), WeekdayName(1), WeekdayName(2), WeekdayName(3),

@@ -10,6 +10,7 @@
 
 #include "FrameView.h"
 #include "TessariumDoc.h"
+#include "WorkContext.h"
 
 class QLabel;
 class QMenu;
@@ -21,8 +22,11 @@ class CMainRoom;
 class CTessariumView : public QWidget, public CFrameView {
     Q_OBJECT
 public:
-    // `bar` is the frame's condition bar (the view reads its values).
-    explicit CTessariumView(CConditionBar* bar, QWidget* parent = nullptr);
+    // `work` is what the view works on: the session, the semester state
+    // (which the view loads and changes), the settings and the status text;
+    // it must outlive the view.  `bar` is the frame's condition bar (the
+    // view reads its values).
+    CTessariumView(const WorkContext& work, CConditionBar* bar, QWidget* parent = nullptr);
     ~CTessariumView() override;
 
     // ---- CFrameView ----
@@ -120,6 +124,10 @@ private:
     void DrawCalendar(QPainter& painter);
     void HideTip();
 
+    CVekSqlOdbc& Db() const { return *m_work.db; }
+    CSemesterState& State() const { return *m_work.semester; }
+
+    WorkContext m_work;
     CTessariumDoc m_doc;
     CConditionBar* m_pBar;
     CDrawMenu* m_pMenuPictures;

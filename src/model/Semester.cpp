@@ -13,6 +13,11 @@ QString Semester::Caption() const
     return QStringLiteral("本学期");
 }
 
+QStringList Semester::Captions()
+{
+    return {Semester(Current).Caption(), Semester(Next).Caption(), Semester(Holiday).Caption()};
+}
+
 QString Semester::HistoryPrefix() const
 {
     return m_value == Current ? QString() : Caption();

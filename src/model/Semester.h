@@ -5,6 +5,7 @@
 // p_xueqi); everything the user reads names them through Caption().
 
 #include <QString>
+#include <QStringList>
 
 class Semester {
 public:
@@ -24,6 +25,8 @@ public:
 
     // "本学期", "下学期" or "假期".
     QString Caption() const;
+    // The three captions in database order, as the semester choosers list them.
+    static QStringList Captions();
     // What the lending history puts before a day of this semester: nothing
     // for the current semester, the caption otherwise.
     QString HistoryPrefix() const;

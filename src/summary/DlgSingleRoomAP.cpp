@@ -4,9 +4,10 @@
 
 #include "SingleRoomAPHZ.h"
 #include "SummaryStore.h"
-#include "TessariumApp.h"
+#include "SemesterState.h"
 
-CDlgSingleRoomAP::CDlgSingleRoomAP(const CVekSqlOdbc& db, QWidget* parent) : QDialog(parent), m_db(db)
+CDlgSingleRoomAP::CDlgSingleRoomAP(const CVekSqlOdbc& db, const CSemesterState& state, QWidget* parent)
+    : QDialog(parent), m_db(db), m_state(state)
 {
     setWindowTitle(QStringLiteral("单个教室安排情况"));
     m_pGrid = new CSingleRoomAPHZ(this);
@@ -20,9 +21,8 @@ void CDlgSingleRoomAP::OnInitDialog()
 {
     if (!m_sCaption.isEmpty())
         setWindowTitle(m_sCaption);
-    const CTessariumApp& app = App();
-    m_nXueqi = app.m_nXueqi;
-    m_nWeekCount = app.m_nWeekCount;
+    m_nXueqi = m_state.m_nXueqi;
+    m_nWeekCount = m_state.m_nWeekCount;
     // A room of another semester than the one in work (room maintenance
     // shows every semester) is shown with its own semester's weeks.
     const SummaryStore::RoomSemester semester = SummaryStore::SemesterOfRoom(m_db, m_sRoomId.toInt());
@@ -32,8 +32,8 @@ void CDlgSingleRoomAP::OnInitDialog()
     }
     m_pGrid->m_sRoomId = m_sRoomId;
     PlaceGrid();
-    const int n = app.m_nJieciCount;
-    m_pGrid->SetupColumns(app, (m_pGrid->ClientWidth() - 16) / (7 * n + 1));
+    const int n = m_state.m_nJieciCount;
+    m_pGrid->SetupColumns(m_state, (m_pGrid->ClientWidth() - 16) / (7 * n + 1));
     m_pGrid->Load(m_db, m_nXueqi, m_nWeekCount);
 }
 

@@ -9,13 +9,16 @@
 
 #include "VekSqlOdbc.h"
 
+struct CSemesterState;
 class CSingleRoomAPHZ;
 class QLabel;
 
 class CDlgSingleRoomAP : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgSingleRoomAP(const CVekSqlOdbc& db, QWidget* parent = nullptr);
+    // `state` gives the semester in work, its week count and its periods;
+    // it must outlive the dialog.
+    CDlgSingleRoomAP(const CVekSqlOdbc& db, const CSemesterState& state, QWidget* parent = nullptr);
 
     // Set by the caller before OnInitDialog.
     QString m_sCaption;
@@ -39,6 +42,7 @@ private:
     void PlaceGrid();
 
     CVekSqlOdbc m_db;
+    const CSemesterState& m_state;
     CSingleRoomAPHZ* m_pGrid = nullptr;
     QLabel* m_pStatus = nullptr;
     QLabel* m_pLegend = nullptr;

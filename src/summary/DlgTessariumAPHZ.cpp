@@ -20,9 +20,10 @@
 #include "SummaryPrint.h"
 #include "SummaryStore.h"
 #include "TessariumAPHZ.h"
-#include "TessariumApp.h"
+#include "SemesterState.h"
 #include "ThreadRunSQL.h"
 #include "VEKDlgPreviewFrame.h"
+#include "VekSqlOdbc.h"
 
 namespace {
 
@@ -33,16 +34,16 @@ QPushButton* Button(QWidget* parent, QStyle::StandardPixmap icon, const QString&
 
 }  // namespace
 
-CDlgTessariumAPHZ::CDlgTessariumAPHZ(QWidget* parent) : QDialog(parent)
+CDlgTessariumAPHZ::CDlgTessariumAPHZ(const WorkContext& work, QWidget* parent) : QDialog(parent), m_work(work)
 {
     setWindowTitle(QStringLiteral("教室汇总情况表"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     m_grid = new CTessariumAPHZ(this);
     m_grid->CreateFixedColumns();
     m_grid->SetFixedColumn(0);
-    if (HasApp() && App().m_imageList.size() > 4)
+    if (CVEKGrid::StandardIconSet().size() > 4)
         m_grid->SetStandardIcons();
-    m_grid->m_nWeekCount = HasApp() ? App().m_nWeekCount : 0;
+    m_grid->m_nWeekCount = State().m_nWeekCount;
     connect(m_grid, &CTessariumAPHZ::modifiedChanged, this, &CDlgTessariumAPHZ::UpdateButtons);
 
     auto* show = Button(this, QStyle::SP_BrowserReload, QStringLiteral("显示"));
@@ -90,9 +91,9 @@ CDlgTessariumAPHZ::CDlgTessariumAPHZ(QWidget* parent) : QDialog(parent)
     resize(1200, 760);
 
     // The semesters kept in the backup tables.
-    if (HasApp() && App().m_db.IsConnected()) {
+    if (Db().IsConnected()) {
         Guarded(this, [this] {
-            m_comboXueqi->addItems(SummaryStore::BackedUpSemesters(App().m_db));
+            m_comboXueqi->addItems(SummaryStore::BackedUpSemesters(Db()));
             m_comboXueqi->setCurrentIndex(-1);
         });
     }
@@ -111,34 +112,34 @@ QString CDlgTessariumAPHZ::HelpText()
 int CDlgTessariumAPHZ::CurrentWeek() const
 {
     const QDateTime now = m_tNow.isValid() ? m_tNow : QDateTime::currentDateTime();
-    const qint64 hours = App().m_tStartDay.secsTo(now) / 3600;
+    const qint64 hours = State().m_tStartDay.secsTo(now) / 3600;
     return int(std::floor(double(hours) / 168.0)) + 1;
 }
 
 StoreStatement CDlgTessariumAPHZ::SummaryStatement(const QString& jieciList, const QString& louList) const
 {
-    return SummaryStore::Summary(m_bFromThisWeek ? CurrentWeek() : 1, App().m_nXueqi, jieciList, louList);
+    return SummaryStore::Summary(m_bFromThisWeek ? CurrentWeek() : 1, State().m_nXueqi, jieciList, louList);
 }
 
 bool CDlgTessariumAPHZ::RunSummary(const StoreStatement& statement, int n, QString* resultText)
 {
     m_lastStatement = statement;
-    if (!RunSqlInBackground(this, statement.sql, resultText, statement.params)) {
+    if (!RunSqlInBackground(this, Db(), statement, resultText)) {
         m_grid->ClearRows();
         m_grid->Redraw();
         return false;
     }
-    m_grid->LoadSummaryRows(App().m_db, n);
+    m_grid->LoadSummaryRows(Db(), n);
     return true;
 }
 
 void CDlgTessariumAPHZ::OnShow()
 {
-    CVekSqlOdbc& db = App().m_db;
+    CVekSqlOdbc& db = Db();
     if (!m_grid->AskSaveChanges(db))
         return;
     m_grid->SetFilter(QString(), false);
-    CDlgHzJieci choose(App(), this);
+    CDlgHzJieci choose(State(), this);
     choose.InitDialog(SummaryStore::Buildings(db));
     if (Modal::Exec(&choose) != QDialog::Accepted)
         return;
@@ -158,7 +159,7 @@ void CDlgTessariumAPHZ::OnShow()
 
 void CDlgTessariumAPHZ::OnShowHistory()
 {
-    CVekSqlOdbc& db = App().m_db;
+    CVekSqlOdbc& db = Db();
     if (!m_grid->AskSaveChanges(db))
         return;
     m_grid->SetFilter(QString(), false);
@@ -167,7 +168,7 @@ void CDlgTessariumAPHZ::OnShowHistory()
         return;
     }
     const QString label = m_comboXueqi->currentText();
-    CDlgHzJieci choose(App(), this);
+    CDlgHzJieci choose(State(), this);
     choose.InitDialog(SummaryStore::BackupBuildings(db, label), SummaryStore::BackupPeriods(db, label));
     if (Modal::Exec(&choose) != QDialog::Accepted)
         return;
@@ -183,7 +184,7 @@ void CDlgTessariumAPHZ::OnShowHistory()
 void CDlgTessariumAPHZ::OnFilter()
 {
     if (!m_bUsersLoaded) {
-        m_users << SummaryStore::Users(App().m_db, App().m_nXueqi);
+        m_users << SummaryStore::Users(Db(), State().m_nXueqi);
         m_bUsersLoaded = true;
     }
     CDlgFilter filter(m_users, this);
@@ -195,7 +196,7 @@ void CDlgTessariumAPHZ::OnFilter()
 
 void CDlgTessariumAPHZ::OnSave()
 {
-    m_grid->SaveChanges(App().m_db);
+    m_grid->SaveChanges(Db());
     UpdateButtons();
 }
 
@@ -210,7 +211,8 @@ void CDlgTessariumAPHZ::OnPrint()
     CVEKDlgPreviewFrame preview(
         [](QPainter& painter, QPrinter&, int page, void* data) {
             auto* dlg = static_cast<CDlgTessariumAPHZ*>(data);
-            CSummaryPrintout printout(*dlg->m_grid, dlg->m_sPrintJieciName, App().m_sSchoolName, App().m_sUserName);
+            CSummaryPrintout printout(*dlg->m_grid, dlg->m_sPrintJieciName, dlg->m_work.settings->m_sSchoolName,
+                                     dlg->m_work.settings->m_sUserName);
             printout.DrawPage(painter, page, dlg->m_grid->PageStarts().size());
         },
         parentWidget(), this, false, QString(), pages, 2, -1);
@@ -258,7 +260,7 @@ void CDlgTessariumAPHZ::OnClose()
                                              Modal::Buttons::YesNoCancel, Modal::Icon::Question);
         if (answer == QMessageBox::Cancel)
             return;
-        if (answer == QMessageBox::Yes && !m_grid->SaveChanges(App().m_db))
+        if (answer == QMessageBox::Yes && !m_grid->SaveChanges(Db()))
             return;
     }
     done(QDialog::Accepted);

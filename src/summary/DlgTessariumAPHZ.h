@@ -7,8 +7,9 @@
 // procedures run on the background worker behind the wait dialog.  Every
 // save is its own unit of work, committed when it succeeds.
 //
-// Works on the application's session (App().m_db), which the worker
-// borrows.  Threading: user-interface thread only.
+// Works on the session it is given, which the worker borrows, for the
+// semester in work of the semester state it is given.  Threading:
+// user-interface thread only.
 
 #include <QDateTime>
 #include <QDialog>
@@ -16,6 +17,7 @@
 #include <QStringList>
 
 #include "Statement.h"
+#include "WorkContext.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,7 +27,9 @@ class CTessariumAPHZ;
 class CDlgTessariumAPHZ : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgTessariumAPHZ(QWidget* parent = nullptr);
+    // `work` gives the session, the semester state and the settings (the
+    // names printed on the summary); it must outlive the dialog.
+    explicit CDlgTessariumAPHZ(const WorkContext& work, QWidget* parent = nullptr);
 
     // The button handlers.
     void OnShow();         // "显示"
@@ -65,9 +69,12 @@ public:
 
 private:
     void UpdateButtons();
+    CVekSqlOdbc& Db() const { return *m_work.db; }
+    const CSemesterState& State() const { return *m_work.semester; }
     // Runs a summary statement behind the wait dialog and loads its rows.
     bool RunSummary(const StoreStatement& statement, int n, QString* resultText);
 
+    WorkContext m_work;
     CTessariumAPHZ* m_grid;
     QCheckBox* m_checkThisWeek;
     QComboBox* m_comboXueqi;

@@ -10,7 +10,8 @@
 void RegisterSummaryScreens()
 {
     ScreenRouter::Register(Cmd::ShowRoom, [](const ScreenRequest& request) {
-        CDlgSingleRoomAP dialog(request.db ? *request.db : App().m_db, request.parent);
+        const WorkContext work = WorkOf(request);
+        CDlgSingleRoomAP dialog(*work.db, *work.semester, request.parent);
         dialog.m_sCaption = request.caption;
         dialog.m_sRoomId = request.roomId;
         if (!Guarded(request.parent, [&] { dialog.OnInitDialog(); }))
@@ -20,7 +21,7 @@ void RegisterSummaryScreens()
     // 显示教室汇总情况: the arrangement summary; each save is its own unit of
     // work, committed when it succeeds.
     ScreenRouter::Register(Cmd::Summary, [](const ScreenRequest& request) {
-        CDlgTessariumAPHZ dialog(request.parent);
+        CDlgTessariumAPHZ dialog(WorkOf(request), request.parent);
         return Modal::Exec(&dialog);
     });
 }

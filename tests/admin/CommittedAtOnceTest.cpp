@@ -76,7 +76,7 @@ public:
     // Opens or closes the restricted room on Friday of week 5, period 1.
     void LimitRoom(int mode)
     {
-        CDlgUseRoom dlg(m_app.m_db);
+        CDlgUseRoom dlg(m_app.m_db, m_app);
         dlg.m_nMode = mode;
         dlg.m_sRoomId = QString::number(kRestrictedRoom);
         dlg.m_sRoomName = QStringLiteral("二教201");
@@ -107,7 +107,7 @@ public:
         } cases[] = {
             {"  初始化",
              [&] {
-                 CDlgRoomMain dlg(m_app.m_db);
+                 CDlgRoomMain dlg(m_app.m_db, m_app);
                  dlg.SemesterList()->setCurrentIndex(2);
                  Modal::Script script;
                  script.Answer(QMessageBox::Yes);
@@ -141,7 +141,7 @@ public:
              [&] { return Count(QStringLiteral("select xueqi_weekcount from configer where xueqi = 2")) == 7; }},
             {"room-semester save offered on a semester change",
              [&] {
-                 CDlgRoomMain dlg(m_app.m_db);
+                 CDlgRoomMain dlg(m_app.m_db, m_app);
                  dlg.SemesterList()->setCurrentIndex(1);
                  CRoomXueqiGrid* grid = dlg.XueqiGrid();
                  int row = -1;

@@ -29,7 +29,7 @@
 TEST_F(AdminTest, NewUserSetsUpTheOfficeFromTheProgram)
 {
     RegisterSummaryScreens();
-    CDlgRoomMain main(Db());
+    CDlgRoomMain main(Db(), m_app);
     ShowAndWait(&main);
     ASSERT_EQ(main.RoomGrid()->GetRowCount(), 1);  // only the trailing new row
 
@@ -142,7 +142,7 @@ TEST_F(AdminTest, NewUserSetsUpTheOfficeFromTheProgram)
               18 * 4);
 
     // 7. The main view starts: it completes the semester's timetable.
-    CTessariumView view(nullptr);
+    CTessariumView view(m_app.Work(), nullptr);
     view.resize(1400, 900);
     view.m_tNow = QDateTime(QDate(2026, 9, 1), QTime(8, 0));
     view.show();

@@ -112,7 +112,7 @@ public:
     }
     std::unique_ptr<CDlgUseRoom> Open(int mode)
     {
-        auto dlg = std::make_unique<CDlgUseRoom>(Db());
+        auto dlg = std::make_unique<CDlgUseRoom>(Db(), m_app);
         dlg->m_nMode = mode;
         dlg->m_sRoomId = m_id;
         dlg->m_sRoomName = QStringLiteral("一教101");

@@ -32,7 +32,7 @@ public:
     // Room maintenance, shown, with `position` chosen in the semester list.
     std::unique_ptr<CDlgRoomMain> Open(int position = 0)
     {
-        auto dlg = std::make_unique<CDlgRoomMain>(Db());
+        auto dlg = std::make_unique<CDlgRoomMain>(Db(), m_app);
         ShowAndWait(dlg.get());
         dlg->SemesterList()->setCurrentIndex(position);
         return dlg;

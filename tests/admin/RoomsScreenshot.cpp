@@ -40,7 +40,7 @@ bool Take(CTessariumApp& app, const QString& folder)
     bool ok = true;
     CVekSqlOdbc& db = app.m_db;
 
-    CDlgRoomMain rooms(db);
+    CDlgRoomMain rooms(db, app);
     rooms.resize(700, 560);
     rooms.show();
     Screenshot::Settle();
@@ -71,7 +71,7 @@ bool Take(CTessariumApp& app, const QString& folder)
         db,
         QStringLiteral("select id, roomname from view_tessarium where room_xueqi = ? order by limit_xz = 1000, 2"),
         {app.m_nXueqi});
-    CDlgUseRoom use(db);
+    CDlgUseRoom use(db, app);
     use.m_nMode = 1;
     use.m_sRoomId = restricted.value(0);
     use.m_sRoomName = restricted.value(1);
@@ -92,7 +92,7 @@ bool Take(CTessariumApp& app, const QString& folder)
                        "where v.room_xueqi = ? and a.ap_user <> '' group by v.id, v.roomname "
                        "order by bool_or(a.ap_user = '禁用') desc, count(distinct a.ap_user) desc limit 1"),
         {app.m_nXueqi});
-    CDlgSingleRoomAP single(db);
+    CDlgSingleRoomAP single(db, app);
     single.m_sRoomId = busy.value(0);
     single.m_sCaption = SingleRoomCaption(busy.value(1), app.m_nXueqi);
     single.resize(1500, 720);

@@ -21,7 +21,7 @@ class FillTest : public ArrangeTest {
 public:
     CPPADlgOthers& MakePage()
     {
-        m_page = std::make_unique<CPPADlgOthers>();
+        m_page = std::make_unique<CPPADlgOthers>(m_app.Work());
         m_page->resize(900, 600);
         m_page->show();
         m_page->OnInitDialog();

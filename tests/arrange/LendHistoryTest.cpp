@@ -10,6 +10,7 @@
 #include "ArrangeFixture.h"
 #include "HistoryNotice.h"
 #include "PPARoomLendHistory.h"
+#include "ProgramIcons.h"
 #include "VEKDialogPrintDC.h"
 
 namespace {
@@ -18,7 +19,7 @@ class LendHistoryTest : public ArrangeTest {
 public:
     CPPARoomLendHistory& MakePage()
     {
-        m_page = std::make_unique<CPPARoomLendHistory>();
+        m_page = std::make_unique<CPPARoomLendHistory>(m_app.Work());
         m_page->resize(900, 500);
         m_page->show();
         return *m_page;
@@ -310,7 +311,7 @@ TEST(HistoryNotice, SuspensionAndExchangeSplitAtTheFirstBar)
 // unchanged row, not the red cross of a row marked for deletion.
 TEST_F(LendHistoryTest, UnchangedEntriesCarryNoDeletionCross)
 {
-    m_app.m_imageList = CTessariumApp::MakeImageList();
+    const ProgramIcons icons;
     AddEntry(QStringLiteral("一教101,"), QStringLiteral("第1周星期1"), QString(), QStringLiteral("甲"));
     CPPARoomLendHistory& page = MakePage();
     page.OnSetActive();

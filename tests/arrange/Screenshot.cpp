@@ -20,6 +20,7 @@
 #include "DlgSpecialLendHistory.h"
 #include "HistoryNotice.h"
 #include "Modal.h"
+#include "ProgramIcons.h"
 #include "PPADlgOthers.h"
 #include "PPARoomLendHistory.h"
 #include "PPASearch.h"
@@ -59,8 +60,8 @@ bool Take(CTessariumApp& app, const QString& folder)
     bool ok = true;
     // Questions are answered No (Screenshot::Run): No to the overwrite
     // question shows the fill's conflicts.  The row marks the program shows.
-    app.m_imageList = CTessariumApp::MakeImageList();
-    CPPSHiOperator sheet;
+    const ProgramIcons icons;
+    CPPSHiOperator sheet(app.Work());
     sheet.resize(1100, 650);
     sheet.show();
     sheet.OnInitDialog();

@@ -48,7 +48,7 @@ void LendOnPage(CPPSHiOperator& sheet)
 
 TEST_F(SheetTest, PagesInOrderWithTheirCaptions)
 {
-    CPPSHiOperator sheet;
+    CPPSHiOperator sheet(m_app.Work());
     Modal::Script script;
     sheet.OnInitDialog();
     EXPECT_TRUE(script.Messages().isEmpty()) << script.Messages().join('\n').toStdString();
@@ -74,7 +74,7 @@ TEST_F(SheetTest, PagesInOrderWithTheirCaptions)
 
 TEST_F(SheetTest, HelpTextsOfBothPages)
 {
-    CPPSHiOperator sheet;
+    CPPSHiOperator sheet(m_app.Work());
     QStringList titles;
     Modal::Script script([&](const Modal::Event& e, QString&) {
         if (auto* help = dynamic_cast<CDlgHelp*>(e.dialog))
@@ -164,7 +164,7 @@ TEST_F(SheetTest, OkAsksAboutUnsavedHistoryCorrections)
         SCOPED_TRACE(c.answer);
         Sql(QStringLiteral("delete from tessarium_lend_history"));
         AddEntry(QStringLiteral("一教101,"), QStringLiteral("第1周星期1"), QString(), QStringLiteral("甲"));
-        CPPSHiOperator sheet;
+        CPPSHiOperator sheet(m_app.Work());
         sheet.OnInitDialog();
         CVEKGrid* grid = sheet.HistoryPage()->Grid();
         ASSERT_EQ(grid->GetRowCount(), 1);

@@ -14,7 +14,7 @@ class WeekSearchTest : public ArrangeTest {
 public:
     CPPASearch& MakePage()
     {
-        m_page = std::make_unique<CPPASearch>();
+        m_page = std::make_unique<CPPASearch>(m_app.Work());
         m_page->resize(900, 600);
         m_page->show();
         m_page->OnInitDialog();

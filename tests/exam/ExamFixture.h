@@ -60,7 +60,7 @@ public:
     CPPSRoomExchange& Open()
     {
         m_unit = std::make_unique<CUnitOfWork>(m_app.m_db, CUnitOfWork::Start::AtFirstWrite);
-        m_sheet = std::make_unique<CPPSRoomExchange>(m_app.m_db, m_app);
+        m_sheet = std::make_unique<CPPSRoomExchange>(m_app.Work());
         m_sheet->show();
         return *m_sheet;
     }

@@ -15,6 +15,7 @@
 
 #include "ExamGrids.h"
 #include "Modal.h"
+#include "ProgramIcons.h"
 #include "PPAExChooseRoom.h"
 #include "PPAExConflictRoom.h"
 #include "PPAExExchange.h"
@@ -40,9 +41,9 @@ int Answer(const Modal::Event& e, QString&)
 bool Take(CTessariumApp& app, const QString& folder)
 {
     bool ok = true;
-    app.m_imageList = CTessariumApp::MakeImageList();
+    const ProgramIcons icons;
     CUnitOfWork run(app.m_db, CUnitOfWork::Start::AtFirstWrite);
-    CPPSRoomExchange sheet(app.m_db, app);
+    CPPSRoomExchange sheet(app.Work());
     sheet.resize(1000, 640);
     sheet.show();
 

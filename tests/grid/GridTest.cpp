@@ -9,6 +9,7 @@
 
 #include "GridFixture.h"
 #include "Modal.h"
+#include "ProgramIcons.h"
 #include "TessariumApp.h"
 #include "VekSqlOdbc.h"
 
@@ -384,13 +385,12 @@ TEST_F(GridFixture, DoubleClickOnIconTogglesTheDeletionMark)
 // to 3: an unchanged row shows the pointer, not the deletion cross.
 TEST(GridIcons, StandardIconsAreTheStateMarksOfTheSharedList)
 {
-    CTessariumApp app;
-    app.m_imageList = CTessariumApp::MakeImageList();
+    const ProgramIcons program;
     CVEKGrid grid;
     grid.SetStandardIcons();
     ASSERT_EQ(grid.GetIconCount(), 4);
     for (int state = 0; state < 4; ++state)
-        EXPECT_EQ(grid.GetIcon(state).pixmap(16).toImage(), app.m_imageList[state].pixmap(16).toImage()) << state;
+        EXPECT_EQ(grid.GetIcon(state).pixmap(16).toImage(), program.icons[state].pixmap(16).toImage()) << state;
 }
 
 TEST_F(GridFixture, DeletionMarksNeedTheFlag)

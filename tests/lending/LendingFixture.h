@@ -45,7 +45,7 @@ public:
     // Creates the view (with its own condition bar) and runs its first update.
     CTessariumView& MakeView()
     {
-        m_view = std::make_unique<CTessariumView>(nullptr);
+        m_view = std::make_unique<CTessariumView>(m_app.Work(), nullptr);
         m_view->resize(1400, 900);
         m_view->m_tNow = QDateTime(QDate(2026, 9, 1), QTime(8, 0));
         m_view->show();
@@ -58,7 +58,7 @@ public:
     // view: release m_view before the frame goes.
     CTessariumView& MakeViewInFrame(CMainFrame& frame)
     {
-        m_view.reset(new CTessariumView(frame.ConditionBar(), &frame));
+        m_view.reset(new CTessariumView(m_app.Work(), frame.ConditionBar(), &frame));
         frame.SetView(m_view.get());
         frame.resize(1400, 1000);
         m_view->m_tNow = QDateTime(QDate(2026, 9, 1), QTime(8, 0));

@@ -684,7 +684,7 @@ TEST_F(LendingTest, CloseAsksToSaveUnsavedLendings)
 TEST_F(LendingTest, FrameTitleAndStatusPane)
 {
     CMainFrame frame;
-    auto* view = new CTessariumView(frame.ConditionBar(), &frame);
+    auto* view = new CTessariumView(m_app.Work(), frame.ConditionBar(), &frame);
     frame.SetView(view);
     frame.RefreshTitle();
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("示范大学教务处Tessarium"));

@@ -2,7 +2,9 @@
 // the unit of work each command's rule asks for.
 
 #include <QDialog>
+#include <QRadioButton>
 
+#include "DlgChooseXueqi.h"
 #include "LendingFixture.h"
 #include "ScreenRouter.h"
 #include "UnitOfWork.h"
@@ -118,4 +120,48 @@ TEST_F(LendingTest, ScreenFailingWithDatabaseErrorIsRolledBack)
     EXPECT_THROW(view.OnCommand(Cmd::Advanced), CDBException);
     EXPECT_TRUE(m_app.m_db.IsAutoCommit());
     EXPECT_EQ(Buildings(m_database.Db()), 0);
+}
+
+// The view works on the semester state and settings it was handed, not on
+// the application's: it loads the periods and the semester into that state,
+// a semester chosen changes it, and the screens it opens are handed it.
+TEST_F(LendingTest, ViewWorksOnAndHandsOnTheStateItWasGiven)
+{
+    m_database.Db().ExecuteSql(QStringLiteral(
+        "update configer set xueqi_weekcount = 20, xueqi_startday = date '2027-03-01' where xueqi = 1"));
+    CSemesterState state;
+    CWorkSettings settings;
+    settings.m_sSchoolName = QStringLiteral("别校");
+    const WorkContext work{&m_database.Db(), &state, &settings, nullptr};
+    CTessariumView view(work, nullptr);
+    view.resize(1400, 900);
+    view.m_tNow = QDateTime(QDate(2026, 9, 1), QTime(8, 0));
+    view.show();
+    view.OnInitialUpdate();
+    EXPECT_EQ(state.m_nJieciCount, m_app.m_nJieciCount);
+    EXPECT_EQ(state.m_nWeekCount, 18);
+
+    Modal::Script script([](const Modal::Event& e, QString&) {
+        auto* dlg = dynamic_cast<CDlgChooseXueqi*>(e.dialog);
+        if (!dlg)
+            return int(QMessageBox::No);
+        dlg->Button(1)->setChecked(true);
+        dlg->OnOK();
+        return dlg->result();
+    });
+    view.OnChooseXueqi();
+    EXPECT_EQ(state.m_nXueqi, 1);
+    EXPECT_EQ(state.m_nWeekCount, 20);
+    EXPECT_EQ(m_app.m_nXueqi, 0);
+    EXPECT_EQ(m_app.m_nWeekCount, 18);
+
+    ScreenRequest seen;
+    Registered screen(Cmd::Advanced, [&](const ScreenRequest& request) {
+        seen = request;
+        return int(QDialog::Rejected);
+    });
+    view.OnCommand(Cmd::Advanced);
+    EXPECT_EQ(seen.db, work.db);
+    EXPECT_EQ(seen.semester, &state);
+    EXPECT_EQ(seen.settings, &settings);
 }

@@ -20,7 +20,7 @@ namespace {
 bool Take(CTessariumApp& app, const QString& folder)
 {
     CMainFrame frame;
-    auto* view = new CTessariumView(frame.ConditionBar(), &frame);
+    auto* view = new CTessariumView(app.Work(), frame.ConditionBar(), &frame);
     frame.SetView(view);
     frame.resize(1600, 1000);
     frame.show();

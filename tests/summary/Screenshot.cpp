@@ -26,7 +26,7 @@ namespace {
 
 bool Take(CTessariumApp& app, const QString& folder)
 {
-    CDlgTessariumAPHZ dialog;
+    CDlgTessariumAPHZ dialog(app.Work());
     dialog.resize(1500, 900);
     dialog.show();
     {

@@ -39,7 +39,7 @@ public:
         m_app.m_db = db;
         CalendarStore::LoadPeriods(db, m_app);
         CalendarStore::LoadSemester(db, m_app);
-        m_dlg = std::make_unique<CDlgSingleRoomAP>(db);
+        m_dlg = std::make_unique<CDlgSingleRoomAP>(db, m_app);
         m_dlg->m_sRoomId = QStringLiteral("11");
         m_dlg->m_sCaption = SingleRoomCaption(QStringLiteral("一教101"), 0);
         m_dlg->resize(1300, 600);

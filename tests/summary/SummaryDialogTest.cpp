@@ -269,7 +269,7 @@ TEST_F(SummaryTest, HistoryShowsABackedUpSemesterReadOnly)
         EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("你必须选择一个学期！")});
     }
     m_database.Db().ExecuteSql(QStringLiteral("select room_data_backup('2025-2026.2', 0)"));
-    m_dialog = std::make_unique<CDlgTessariumAPHZ>(nullptr);
+    m_dialog = std::make_unique<CDlgTessariumAPHZ>(m_app.Work(), nullptr);
     m_dialog->show();
     ASSERT_EQ(m_dialog->SemesterList()->count(), 1);
     m_dialog->SemesterList()->setCurrentIndex(m_dialog->SemesterList()->findText(QStringLiteral("2025-2026.2")));
@@ -323,7 +323,7 @@ TEST_F(SummaryTest, CloseAsksAboutUnsavedCorrections)
                           {QMessageBox::No, true, QString()},
                           {QMessageBox::Yes, true, QStringLiteral("晚会")}};
     for (const Case& c : cases) {
-        m_dialog = std::make_unique<CDlgTessariumAPHZ>(nullptr);
+        m_dialog = std::make_unique<CDlgTessariumAPHZ>(m_app.Work(), nullptr);
         m_dialog->show();
         Show({1});
         Edit(kMon, Row(QStringLiteral("二教202")), QStringLiteral("晚会(3)"));
@@ -335,7 +335,7 @@ TEST_F(SummaryTest, CloseAsksAboutUnsavedCorrections)
         EXPECT_EQ(Cell(14, 31, 1), c.saved) << c.answer;
     }
     // Nothing edited: no question.
-    m_dialog = std::make_unique<CDlgTessariumAPHZ>(nullptr);
+    m_dialog = std::make_unique<CDlgTessariumAPHZ>(m_app.Work(), nullptr);
     m_dialog->show();
     Modal::Script script;
     m_dialog->OnClose();

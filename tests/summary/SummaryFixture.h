@@ -39,7 +39,7 @@ public:
         m_app.m_db = db;
         SmallCampus::SignIn(m_app);
         CDlgWait::SetTickPeriod(20);
-        m_dialog = std::make_unique<CDlgTessariumAPHZ>(nullptr);
+        m_dialog = std::make_unique<CDlgTessariumAPHZ>(m_app.Work(), nullptr);
         m_dialog->show();
     }
 
