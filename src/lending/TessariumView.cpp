@@ -260,9 +260,12 @@ bool CTessariumView::AskSaveFirst()
         const int answer = Modal::AskYesNoCancel(this, QStringLiteral("您是否要保存刚才对教室安排所做的修改!"));
         if (answer == QMessageBox::Cancel)
             return false;
-        // What follows goes on whether the save worked or not.
-        if (answer == QMessageBox::Yes)
-            Guarded(this, [this] { SaveLendings(); });
+        // What follows goes on whether the save wrote everything or not,
+        // but not after a database error (a lost connection, a cell held by
+        // another clerk): the unsaved lendings then stay on the screen for
+        // the next save instead of being dropped with the grid's rows.
+        if (answer == QMessageBox::Yes && !Guarded(this, [this] { SaveLendings(); }))
+            return false;
     }
     m_bModified = false;
     return true;
