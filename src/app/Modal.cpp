@@ -1,5 +1,7 @@
 #include "Modal.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QPushButton>
@@ -106,6 +108,36 @@ static QMessageBox::Icon BoxIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
+                                           QMessageBox::StandardButton defaultButton, const QString& caption,
+                                           const QString& details)
+{
+    auto box = std::make_unique<QMessageBox>(BoxIcon(icon), caption.isEmpty() ? QStringLiteral("Tessarium") : caption,
+                                             text, ButtonSet(buttons), parent);
+    // Messages are plain text: a driver message or a room name that holds
+    // something like "<b>" is shown as written, line breaks included.
+    box->setTextFormat(Qt::PlainText);
+    if (!details.isEmpty())
+        box->setDetailedText(details);
+    if (defaultButton != QMessageBox::NoButton)
+        box->setDefaultButton(defaultButton);
+    // Chinese captions for the standard buttons.
+    if (auto* b = box->button(QMessageBox::Ok))
+        b->setText(QStringLiteral("确定"));
+    if (auto* b = box->button(QMessageBox::Cancel))
+        b->setText(QStringLiteral("取消"));
+    if (auto* b = box->button(QMessageBox::Yes))
+        b->setText(QStringLiteral("是(&Y)"));
+    if (auto* b = box->button(QMessageBox::No))
+        b->setText(QStringLiteral("否(&N)"));
+    if (auto* b = box->button(QMessageBox::Retry))
+        b->setText(QStringLiteral("重试(&R)"));
+    for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QMessageBox::ActionRole)
+            b->setText(QStringLiteral("详细信息…"));
+    return box;
+}
+
 namespace {
 int ShowMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
                 QMessageBox::StandardButton defaultButton, const QString& caption, const QString& details)
@@ -121,30 +153,8 @@ int ShowMessage(QWidget* parent, const QString& text, Buttons buttons, Icon icon
         QString unused;
         return Dispatch(e, unused);
     }
-    QMessageBox box(BoxIcon(icon), caption.isEmpty() ? QStringLiteral("Tessarium") : caption, text,
-                    ButtonSet(buttons), parent);
-    // Messages are plain text: a driver message or a room name that holds
-    // something like "<b>" is shown as written, line breaks included.
-    box.setTextFormat(Qt::PlainText);
-    if (!details.isEmpty())
-        box.setDetailedText(details);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    // Chinese captions for the standard buttons.
-    if (auto* b = box.button(QMessageBox::Ok))
-        b->setText(QStringLiteral("确定"));
-    if (auto* b = box.button(QMessageBox::Cancel))
-        b->setText(QStringLiteral("取消"));
-    if (auto* b = box.button(QMessageBox::Yes))
-        b->setText(QStringLiteral("是(&Y)"));
-    if (auto* b = box.button(QMessageBox::No))
-        b->setText(QStringLiteral("否(&N)"));
-    if (auto* b = box.button(QMessageBox::Retry))
-        b->setText(QStringLiteral("重试(&R)"));
-    for (QAbstractButton* b : box.buttons())
-        if (box.buttonRole(b) == QMessageBox::ActionRole)
-            b->setText(QStringLiteral("详细信息…"));
-    return box.exec();
+    const std::unique_ptr<QMessageBox> box = NewMessageBox(parent, text, buttons, icon, defaultButton, caption, details);
+    return box->exec();
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Modal {
@@ -34,6 +35,12 @@ void Warn(QWidget* parent, const QString& text);      // OK, warning icon (datab
 void WarnDetails(QWidget* parent, const QString& text, const QString& details);
 int AskYesNo(QWidget* parent, const QString& text);   // Yes/No, question icon
 int AskYesNoCancel(QWidget* parent, const QString& text);
+
+// The message box MessageBox shows, built but not shown (for pictures of
+// the program's messages).
+std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
+                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                           const QString& caption = {}, const QString& details = {});
 
 // Runs a dialog modally and returns its result (QDialog::Accepted/Rejected).
 int Exec(QDialog* dialog);

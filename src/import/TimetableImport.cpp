@@ -1,14 +1,15 @@
 #include "TimetableImport.h"
-#include "CalendarStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "Calendar.h"
-#include "GbkText.h"
+#include "CalendarStore.h"
 #include "FillStore.h"
+#include "GbkText.h"
 #include "ImportStore.h"
+#include "Semester.h"
 #include "SemesterState.h"
 #include "UnitOfWork.h"
 #include "UsageText.h"
@@ -59,14 +60,7 @@ bool Writes(const ImportRow& row, bool overwrite)
 
 QString SemesterCaption(int xueqi)
 {
-    switch (xueqi) {
-    case 1:
-        return QStringLiteral("下学期");
-    case 2:
-        return QStringLiteral("假期");
-    default:
-        return QStringLiteral("本学期");
-    }
+    return Semester::FromIndex(xueqi).Caption();
 }
 
 QString StatusCaption(ImportStatus status)

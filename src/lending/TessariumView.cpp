@@ -1,6 +1,6 @@
 #include "TessariumView.h"
-#include "CalendarStore.h"
 
+#include "CalendarStore.h"
 #include "ScreenRouter.h"
 
 #include <QLabel>

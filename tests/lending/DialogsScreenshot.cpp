@@ -1,18 +1,22 @@
 // Pictures of the small dialogs of the main window and the application
 // shell on the demo campus: the period chooser of a chosen day, the
 // semester chooser, the help window, the server-name dialog and the wait
-// dialog of a background statement.
+// dialog of a background statement, and the warning of a lost connection.
 //
 // Usage: dialogs_screenshot DATABASE OUTPUT_FOLDER   (run by scripts/screenshot.sh)
 
+#include <QAbstractButton>
 #include <QListWidget>
 
 #include "Calendar.h"
+#include "DBException.h"
 #include "DLGChooseJieci.h"
 #include "DlgChooseXueqi.h"
 #include "DlgHelp.h"
 #include "DlgSetServeName.h"
 #include "DlgWait.h"
+#include "ErrorGuard.h"
+#include "Modal.h"
 #include "ScreenshotSupport.h"
 #include "TessariumApp.h"
 
@@ -57,6 +61,20 @@ bool Take(CTessariumApp& app, const QString& folder)
     ok = Screenshot::Save(&wait, folder, QStringLiteral("wait-dialog")) && ok;
     app.m_bThreadDone = true;
     Screenshot::Settle(250);
+
+    // A save cut by the server restarting: one Chinese sentence, the
+    // driver's text behind the details button.
+    const CDBException lost(-1, QStringLiteral("server closed the connection unexpectedly\n"
+                                               "\tThis probably means the server terminated abnormally\n"
+                                               "\tbefore or while processing the request."),
+                            QStringLiteral("08S01"));
+    const auto box = Modal::NewMessageBox(nullptr, UserMessage(lost), Modal::Buttons::Ok, Modal::Icon::Warning,
+                                          QMessageBox::NoButton, {}, lost.m_strError);
+    box->show();
+    for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QMessageBox::ActionRole)
+            b->click();
+    picture(*box, "connection-lost");
     return ok;
 }
 

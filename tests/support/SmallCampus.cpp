@@ -1,7 +1,7 @@
 #include "SmallCampus.h"
-#include "CalendarStore.h"
 
 #include "Calendar.h"
+#include "CalendarStore.h"
 #include "TessariumApp.h"
 #include "VekSqlOdbc.h"
 
