@@ -58,6 +58,23 @@ struct CVekSqlOdbc::Link {
     QString connectString;
     int unitDepth = 0;
     bool unitBegun = false;
+
+    // Closes the connection (if any) and frees its handles; errors of a
+    // connection that is already gone are of no interest here.
+    void Release()
+    {
+        if (hdbc != SQL_NULL_HDBC) {
+            SQLDisconnect(hdbc);
+            SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
+        }
+        if (henv != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, henv);
+        hdbc = SQL_NULL_HDBC;
+        henv = SQL_NULL_HENV;
+        hstmt = SQL_NULL_HSTMT;
+        hstmtControl = SQL_NULL_HSTMT;
+        connected = false;
+    }
 };
 
 CVekSqlOdbc::CVekSqlOdbc() : m_link(std::make_shared<Link>()) {}
@@ -132,13 +149,7 @@ void CVekSqlOdbc::Connect(const QString& connectString)
         ExecuteControl((QByteArrayLiteral("set lock_timeout = '") + kLockTimeout + "'").constData());
     } catch (const CDBException&) {
         // A failed attempt leaves no handles behind; the caller may retry.
-        SQLDisconnect(l.hdbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, l.hdbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, l.henv);
-        l.hdbc = SQL_NULL_HDBC;
-        l.henv = SQL_NULL_HENV;
-        l.hstmt = SQL_NULL_HSTMT;
-        l.hstmtControl = SQL_NULL_HSTMT;
+        l.Release();
         throw;
     }
     l.connected = true;
@@ -152,16 +163,7 @@ void CVekSqlOdbc::Reconnect()
 {
     Link& l = *m_link;
     const QString connectString = l.connectString;
-    if (l.hdbc != SQL_NULL_HDBC) {
-        SQLDisconnect(l.hdbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, l.hdbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, l.henv);
-        l.hdbc = SQL_NULL_HDBC;
-        l.henv = SQL_NULL_HENV;
-        l.hstmt = SQL_NULL_HSTMT;
-        l.hstmtControl = SQL_NULL_HSTMT;
-    }
-    l.connected = false;
+    l.Release();
     ++l.generation;
     Connect(connectString);
 }
@@ -421,15 +423,7 @@ void CVekSqlOdbc::SetAutoCommit(bool on)
 void CVekSqlOdbc::Disconnect()
 {
     Link& l = *m_link;
-    SQLRETURN rc;
-    ODBC_REPEAT(rc, SQLDisconnect(l.hdbc));
-    ODBC_REPEAT(rc, SQLFreeHandle(SQL_HANDLE_DBC, l.hdbc));
-    ODBC_REPEAT(rc, SQLFreeHandle(SQL_HANDLE_ENV, l.henv));
-    l.hdbc = SQL_NULL_HDBC;
-    l.henv = SQL_NULL_HENV;
-    l.hstmt = SQL_NULL_HSTMT;
-    l.hstmtControl = SQL_NULL_HSTMT;
-    l.connected = false;
+    l.Release();
     l.unitDepth = 0;
     l.unitBegun = false;
 }

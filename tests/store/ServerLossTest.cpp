@@ -74,20 +74,50 @@ std::future<CDBException> WriteAsync(CVekSqlOdbc db, std::function<void(CVekSqlO
     });
 }
 
-TEST(ServerLoss, ASaveCutByTheServerStoppingKeepsNothingAndTheSessionWorksAfterwards)
-{
-    TestDatabase database;
-    SmallCampus::Create(database.Db());
-    database.Db().ExecuteSql(QStringLiteral("{call room_ap_makeup ( 0) }"));
-    CVekSqlOdbc db = database.Connect();
-    CVekSqlOdbc other = database.Connect();
+class ServerLoss : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SmallCampus::Create(m_database.Db());
+        m_database.Db().ExecuteSql(QStringLiteral("{call room_ap_makeup ( 0) }"));
+        m_db = m_database.Connect();
+        m_other = m_database.Connect();
+    }
+    void TearDown() override
+    {
+        m_db.Disconnect();
+        m_other.Disconnect();
+    }
 
-    // Another clerk holds a cell of 一教101, so the save stops there after
-    // writing 一教102 and the history entry.
-    auto holder = std::make_unique<CUnitOfWork>(other);
-    other.ExecuteSql(QStringLiteral("select 1 from room_ap where ap_roomid = 11 and ap_dateid = 32 "
-                                    "and ap_jiecidm = 1 for update"));
-    auto save = WriteAsync(db, [](CVekSqlOdbc& s) {
+    // Another clerk holds period 1 of day `dayId` of 一教101 while `write`
+    // runs on the session; once the write waits there, the server stops at
+    // once.  Returns the write's error, with the server started again.
+    CDBException CutWhileWaiting(int dayId, const std::function<void(CVekSqlOdbc&)>& write)
+    {
+        auto holder = std::make_unique<CUnitOfWork>(m_other);
+        m_other.ExecuteSql(QStringLiteral("select 1 from room_ap where ap_roomid = 11 and ap_dateid = ? "
+                                          "and ap_jiecidm = 1 for update"),
+                           {dayId});
+        auto pending = WriteAsync(m_db, write);
+        EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(1500)), std::future_status::timeout);
+        StopImmediately();
+        const CDBException error = pending.get();
+        holder.reset();
+        Start();
+        EXPECT_TRUE(error.IsConnectionLost()) << error.m_strError.toStdString();
+        EXPECT_TRUE(UserMessage(error).startsWith(QStringLiteral("与数据库服务器的连接断开了")));
+        return error;
+    }
+
+    TestDatabase m_database;
+    CVekSqlOdbc m_db;
+    CVekSqlOdbc m_other;
+};
+
+TEST_F(ServerLoss, ASaveCutByTheServerStoppingKeepsNothingAndTheSessionWorksAfterwards)
+{
+    // The save writes the history entry and 一教102, then waits for 一教101.
+    CutWhileWaiting(32, [](CVekSqlOdbc& s) {
         CUnitOfWork unit(s);
         HistoryStore::Run(s, HistoryStore::Lending(QStringLiteral("一教101,102"), QStringLiteral("第3周星期二"),
                                                    QStringLiteral("第一节"), QStringLiteral("学生会")));
@@ -97,40 +127,25 @@ TEST(ServerLoss, ASaveCutByTheServerStoppingKeepsNothingAndTheSessionWorksAfterw
                      {QStringLiteral("学生会"), 11, 32, QStringLiteral("1")});
         unit.Commit();
     });
-    ASSERT_EQ(save.wait_for(std::chrono::milliseconds(1000)), std::future_status::timeout);
-    StopImmediately();
-    const CDBException error = save.get();
-    holder.reset();
-    Start();
 
-    EXPECT_TRUE(error.IsConnectionLost()) << error.m_strError.toStdString();
-    EXPECT_TRUE(UserMessage(error).startsWith(QStringLiteral("与数据库服务器的连接断开了")));
     // The same session, without a new login: nothing half-written.
-    EXPECT_EQ(SmallCampus::Cell(db, 12, 32, 1), QString());
-    EXPECT_EQ(SmallCampus::Cell(db, 11, 32, 1), QString());
-    EXPECT_TRUE(SmallCampus::History(db).isEmpty());
+    EXPECT_EQ(SmallCampus::Cell(m_db, 12, 32, 1), QString());
+    EXPECT_EQ(SmallCampus::Cell(m_db, 11, 32, 1), QString());
+    EXPECT_TRUE(SmallCampus::History(m_db).isEmpty());
     // And the next save works.
     {
-        CUnitOfWork unit(db);
-        db.ExecuteSql(QStringLiteral("{call room_ap_update (?,?,?,?)}"),
-                      {QStringLiteral("学生会"), 11, 32, QStringLiteral("1")});
+        CUnitOfWork unit(m_db);
+        m_db.ExecuteSql(QStringLiteral("{call room_ap_update (?,?,?,?)}"),
+                        {QStringLiteral("学生会"), 11, 32, QStringLiteral("1")});
         unit.Commit();
     }
-    EXPECT_EQ(SmallCampus::Cell(db, 11, 32, 1), QStringLiteral("学生会"));
-    db.Disconnect();
-    other.Disconnect();
+    EXPECT_EQ(SmallCampus::Cell(m_db, 11, 32, 1), QStringLiteral("学生会"));
 }
 
-TEST(ServerLoss, AnImportCutByTheServerStoppingKeepsNothingAndTheSessionWorksAfterwards)
+TEST_F(ServerLoss, AnImportCutByTheServerStoppingKeepsNothingAndTheSessionWorksAfterwards)
 {
-    TestDatabase database;
-    SmallCampus::Create(database.Db());
-    database.Db().ExecuteSql(QStringLiteral("{call room_ap_makeup ( 0) }"));
-    CVekSqlOdbc db = database.Connect();
-    CVekSqlOdbc other = database.Connect();
-
-    // Forty meetings on 一教102 (written first) and 一教101, whose Monday
-    // period 1 of week 3 another clerk holds: the import stops there.
+    // Forty meetings on 一教102 and 一教101; Monday period 1 of week 3 of
+    // 一教101 is held by the other clerk, so the import waits there.
     QString text = QStringLiteral("课程名称,上课地点,星期,节次,周次\n");
     for (int day = 1; day <= 5; ++day)
         for (int pair = 0; pair < 4; ++pair)
@@ -146,38 +161,22 @@ TEST(ServerLoss, AnImportCutByTheServerStoppingKeepsNothingAndTheSessionWorksAft
     QString error;
     ASSERT_TRUE(ReadCsvBytes(text.toUtf8(), table, error)) << error.toStdString();
     CImportCampus campus;
-    campus.Load(db, 0);
+    campus.Load(m_db, 0);
     CTimetablePreview preview;
     ASSERT_TRUE(preview.Build(table, GuessColumns(table.header), campus));
-    preview.CheckDatabase(db);
-
-    auto holder = std::make_unique<CUnitOfWork>(other);
-    other.ExecuteSql(QStringLiteral("select 1 from room_ap where ap_roomid = 11 and ap_dateid = 31 "
-                                    "and ap_jiecidm = 1 for update"));
-    auto import = WriteAsync(db, [&campus, &preview](CVekSqlOdbc& s) {
-        ImportOptions options;
-        options.fileName = QStringLiteral("课表.csv");
-        RunImport(s, campus, preview, options);
-    });
-    ASSERT_EQ(import.wait_for(std::chrono::milliseconds(1500)), std::future_status::timeout);
-    StopImmediately();
-    const CDBException lost = import.get();
-    holder.reset();
-    Start();
-
-    EXPECT_TRUE(lost.IsConnectionLost()) << lost.m_strError.toStdString();
-    const QStringList used = SmallCampus::Rows(
-        db, QStringLiteral("select count(*) from room_ap where ap_user <> ''"));
-    EXPECT_EQ(used, QStringList{QStringLiteral("0")});
-    EXPECT_TRUE(SmallCampus::History(db).isEmpty());
-    // The same import, run again on the same session, is written whole.
+    preview.CheckDatabase(m_db);
     ImportOptions options;
     options.fileName = QStringLiteral("课表.csv");
-    const ImportResult result = RunImport(db, campus, preview, options);
+
+    CutWhileWaiting(31, [&](CVekSqlOdbc& s) { RunImport(s, campus, preview, options); });
+
+    EXPECT_EQ(SmallCampus::Rows(m_db, QStringLiteral("select count(*) from room_ap where ap_user <> ''")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(SmallCampus::History(m_db).isEmpty());
+    // The same import, run again on the same session, is written whole.
+    const ImportResult result = RunImport(m_db, campus, preview, options);
     EXPECT_EQ(result.written, 40);
-    EXPECT_EQ(SmallCampus::History(db).size(), 1);
-    db.Disconnect();
-    other.Disconnect();
+    EXPECT_EQ(SmallCampus::History(m_db).size(), 1);
 }
 
 }  // namespace
