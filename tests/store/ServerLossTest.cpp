@@ -22,8 +22,8 @@
 #include "ErrorGuard.h"
 #include "HistoryStore.h"
 #include "SmallCampus.h"
-#include "TestServer.h"
 #include "TimetableImport.h"
+#include "TwoClerks.h"
 #include "UnitOfWork.h"
 
 namespace {
@@ -74,20 +74,8 @@ std::future<CDBException> WriteAsync(CVekSqlOdbc db, std::function<void(CVekSqlO
     });
 }
 
-class ServerLoss : public ::testing::Test {
+class ServerLoss : public TwoClerks {
 protected:
-    void SetUp() override
-    {
-        SmallCampus::Create(m_database.Db());
-        m_database.Db().ExecuteSql(QStringLiteral("{call room_ap_makeup ( 0) }"));
-        m_db = m_database.Connect();
-        m_other = m_database.Connect();
-    }
-    void TearDown() override
-    {
-        m_db.Disconnect();
-        m_other.Disconnect();
-    }
 
     // Another clerk holds period 1 of day `dayId` of 一教101 while `write`
     // runs on the session; once the write waits there, the server stops at
@@ -108,10 +96,6 @@ protected:
         EXPECT_TRUE(UserMessage(error).startsWith(QStringLiteral("与数据库服务器的连接断开了")));
         return error;
     }
-
-    TestDatabase m_database;
-    CVekSqlOdbc m_db;
-    CVekSqlOdbc m_other;
 };
 
 TEST_F(ServerLoss, ASaveCutByTheServerStoppingKeepsNothingAndTheSessionWorksAfterwards)

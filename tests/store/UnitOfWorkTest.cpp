@@ -13,7 +13,7 @@
 #include "Modal.h"
 #include "ScreenRouter.h"
 #include "SmallCampus.h"
-#include "TestServer.h"
+#include "TwoClerks.h"
 #include "UnitOfWork.h"
 
 namespace {
@@ -26,25 +26,9 @@ void Write(CVekSqlOdbc& db, const QString& user)
                   {user});
 }
 
-class UnitOfWork : public ::testing::Test {
+class UnitOfWork : public TwoClerks {
 protected:
-    void SetUp() override
-    {
-        SmallCampus::Create(m_database.Db());
-        m_database.Db().ExecuteSql(QStringLiteral("{call room_ap_makeup ( 0) }"));
-        m_db = m_database.Connect();
-        m_other = m_database.Connect();
-    }
-    void TearDown() override
-    {
-        m_db.Disconnect();
-        m_other.Disconnect();
-    }
     QString Seen() { return SmallCampus::Cell(m_other, 11, 32, 1); }
-
-    TestDatabase m_database;
-    CVekSqlOdbc m_db;
-    CVekSqlOdbc m_other;
 };
 
 // What ran earlier in the run never changes what a later unit means.
