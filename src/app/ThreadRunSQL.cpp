@@ -3,13 +3,15 @@
 #include <thread>
 
 #include "DlgWait.h"
-#include "Modal.h"
+#include "ErrorGuard.h"
 #include "TessariumApp.h"
 
 namespace {
 
-// The worker's body on session `db`.
-void RunOn(CVekSqlOdbc& db)
+// The worker's body on session `db`; a database error is also kept whole
+// in `error` (when given), so that the user-interface thread can tell a
+// lost connection or a lock timeout as every other command does.
+void RunOn(CVekSqlOdbc& db, CDBException* error = nullptr)
 {
     CTessariumApp& app = App();
     app.m_bThreadDone = false;
@@ -17,8 +19,12 @@ void RunOn(CVekSqlOdbc& db)
         db.ExecuteSql(app.m_sThreadSQL, app.m_threadParams);
     } catch (const CDBException& e) {
         app.m_sThreadError = e.m_strError.isEmpty() ? QString::fromUtf8(kOdbcFallbackError) : e.m_strError;
+        if (error)
+            *error = e;
     } catch (const std::exception& e) {
         app.m_sThreadError = QString::fromLocal8Bit(e.what());
+        if (error)
+            *error = CDBException(-1, app.m_sThreadError);
     }
     app.m_bThreadDone = true;
 }
@@ -33,7 +39,8 @@ bool RunInBackground(QWidget* parent, CVekSqlOdbc& db, const QString& sql, const
     // Cleared here as well as in the worker, so a flag left set by the
     // previous run cannot close the dialog before this worker has started.
     app.m_bThreadDone = false;
-    std::thread worker([&db] { RunOn(db); });
+    CDBException error;
+    std::thread worker([&db, &error] { RunOn(db, &error); });
     CDlgWait wait(parent);
     // A real modal loop (not the scripted seam): the dialog itself decides
     // when it ends, by watching the worker's flag.
@@ -42,7 +49,7 @@ bool RunInBackground(QWidget* parent, CVekSqlOdbc& db, const QString& sql, const
     if (resultText)
         *resultText = wait.ResultText();
     if (!app.m_sThreadError.isEmpty()) {
-        Modal::Warn(parent, app.m_sThreadError);
+        ShowDatabaseError(parent, error);
         return false;
     }
     return true;

@@ -22,7 +22,7 @@ unsigned ThreadRunSQL();
 
 // The whole calling pattern: hands `sql` to the worker, shows the wait
 // dialog until the worker has finished and, when the statement failed, shows
-// the driver's message.  Returns true on success.  `resultText` receives the
+// the error as Guarded does.  Returns true on success.  `resultText` receives the
 // dialog's closing text ("本次运算共耗时%d秒").  `params` are bound to the
 // statement's '?' in order.  The caller must not touch the
 // session until this returns; afterwards it may read the statement's rows.

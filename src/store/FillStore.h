@@ -57,11 +57,4 @@ int Fill(CVekSqlOdbc& db, int xueqi, const Target& target);
 // targets of one call must not share cells.
 QVector<int> FillMany(CVekSqlOdbc& db, int xueqi, const QVector<Target>& targets);
 
-// Array parameters: a PostgreSQL array literal bound as one text parameter
-// and cast by the statement, so that thousands of rows travel in one
-// statement.  Negative numbers in NullIfNegative become NULL.
-QString IntArray(const QVector<int>& values);
-QString NullIfNegativeArray(const QVector<int>& values);
-QString TextArray(const QStringList& values);
-
 }  // namespace FillStore

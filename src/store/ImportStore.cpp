@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "FillStore.h"
 #include "HistoryStore.h"
+#include "Statement.h"
 #include "UnitOfWork.h"
 #include "VekSqlOdbc.h"
 
@@ -72,8 +72,8 @@ QVector<Taken> FindTaken(CVekSqlOdbc& db, const QVector<Meeting>& meetings)
         periods << JoinInts(m.periods);
         users << m.user;
     }
-    db.ExecuteSql(sql, {FillStore::IntArray(index), FillStore::IntArray(room), FillStore::IntArray(day),
-                        FillStore::TextArray(weeks), FillStore::TextArray(periods), FillStore::TextArray(users)});
+    db.ExecuteSql(sql, {Store::IntArray(index), Store::IntArray(room), Store::IntArray(day),
+                        Store::TextArray(weeks), Store::TextArray(periods), Store::TextArray(users)});
     QVector<Taken> taken;
     while (FetchRow(db)) {
         Taken t;

@@ -62,4 +62,43 @@ int FetchInt(CVekSqlOdbc& db)
     return value;
 }
 
+namespace {
+
+QString IntList(const QVector<int>& values, bool negativeIsNull)
+{
+    QString out = QStringLiteral("{");
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        out += negativeIsNull && values[i] < 0 ? QStringLiteral("NULL") : QString::number(values[i]);
+    }
+    return out + QLatin1Char('}');
+}
+
+}  // namespace
+
+QString IntArray(const QVector<int>& values)
+{
+    return IntList(values, false);
+}
+
+QString NullIfNegativeArray(const QVector<int>& values)
+{
+    return IntList(values, true);
+}
+
+QString TextArray(const QStringList& values)
+{
+    QString out = QStringLiteral("{");
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        QString v = values[i];
+        v.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+        v.replace(QLatin1String("\""), QLatin1String("\\\""));
+        out += QLatin1Char('"') + v + QLatin1Char('"');
+    }
+    return out + QLatin1Char('}');
+}
+
 }  // namespace Store

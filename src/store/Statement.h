@@ -31,4 +31,12 @@ QVector<QStringList> FetchRows(CVekSqlOdbc& db, int columns);
 // The first column of the first row as an integer (0 when no row).
 int FetchInt(CVekSqlOdbc& db);
 
+// Array parameters: a PostgreSQL array literal bound as one text parameter
+// and cast by the statement ("?::integer[]"), so that thousands of rows
+// travel in one statement.  Negative numbers in NullIfNegativeArray become
+// NULL.
+QString IntArray(const QVector<int>& values);
+QString NullIfNegativeArray(const QVector<int>& values);
+QString TextArray(const QStringList& values);
+
 }  // namespace Store

@@ -10,6 +10,7 @@
 #include "DlgTransXueqi.h"
 #include "DlgXueqiDataTransfer.h"
 #include "SettingsFixture.h"
+#include "UnitOfWork.h"
 
 TEST_F(SettingsTest, TransferConfirmationsAndCommit)
 {
@@ -125,6 +126,39 @@ TEST_F(SettingsTest, FailedTransferIsUndone)
     EXPECT_TRUE(messages[0].contains(QStringLiteral("已经有名为"))) << messages[0].toStdString();
     EXPECT_EQ(Count(QStringLiteral("select count(*)::integer from room_jieci_backup")), 0);
     EXPECT_TRUE(m_app.m_db.IsAutoCommit());
+}
+
+// Another clerk is saving a lending in semester 0 while the rollover runs:
+// the rollover waits for it at most the lock timeout, then says so in one
+// Chinese sentence and leaves everything as it was; the lending is kept.
+TEST_F(SettingsTest, TransferMeetingALendingInProgressIsToldAndChangesNothing)
+{
+    CVekSqlOdbc other = m_database.Connect();
+    auto lending = std::make_unique<CUnitOfWork>(other);
+    other.ExecuteSql(QStringLiteral("{call room_ap_update (?,?,?,?)}"),
+                     {QStringLiteral("学生会"), 11, 32, QStringLiteral("1")});
+
+    CDlgXueqiDataTransfer dlg(m_app.m_db, m_app.m_tStartDay.date());
+    QStringList messages;
+    Modal::Script script([&](const Modal::Event& e, QString&) {
+        if (auto* chooser = dynamic_cast<CDlgTransXueqi*>(e.dialog)) {
+            chooser->SemesterBox()->setCurrentText(QStringLiteral(".1"));
+            chooser->OnOK();
+            return chooser->result();
+        }
+        if (e.buttons == Modal::Buttons::Ok)
+            messages << e.text;
+        return int(e.buttons == Modal::Buttons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
+    });
+    EXPECT_FALSE(dlg.RunTransfer(CDlgXueqiDataTransfer::kRollover));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("这些教室正被其他用户修改，刚才的操作没有保存；请稍后再做一次。")});
+    EXPECT_EQ(Count(QStringLiteral("select count(*)::integer from room_jieci_backup")), 0);
+    EXPECT_TRUE(m_app.m_db.IsAutoCommit());
+
+    lending->Commit();
+    lending.reset();
+    other.Disconnect();
+    EXPECT_EQ(SmallCampus::Cell(m_database.Db(), 11, 32, 1), QStringLiteral("学生会"));
 }
 
 TEST(TransferLabelTest, SchoolYearsAroundTheSemesterAndTheLabel)
