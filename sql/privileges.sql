@@ -1,8 +1,8 @@
 -- Rights of the application roles.  The database enforces them:
 --   "查看"       reads everything, changes nothing;
 --   "管理"       also changes data, through the functions and the few direct
---               statements of the program (timetable cells, semester dates,
---               enabling rooms in a semester);
+--               statements of the program (emptying timetable cells,
+--               semester dates, enabling rooms in a semester);
 --   "超级管理员" also manages users (granted by the administration files).
 -- Functions are not executable by PUBLIC; each role gets what it needs.
 -- The writing functions run as their owner (security definer), so the
@@ -17,9 +17,40 @@ grant select on all tables in schema public to "查看", "管理", "超级管理
 grant execute on function tess_text_width(varchar) to "查看", "管理", "超级管理员";
 grant execute on function tess_check_width(varchar, integer, varchar) to "管理", "超级管理员";
 
--- Direct statements of the program.
-grant insert, update, delete on room_ap, configer, room_xueqi to "管理", "超级管理员";
-grant usage on all sequences in schema public to "管理", "超级管理员";
+-- Every role may back up the database, which reads the sequences too.
+grant select on all sequences in schema public to "查看", "管理", "超级管理员";
+
+-- The few direct statements of the program, each limited to what it
+-- writes: clearing timetable cells (the summary's correction), the
+-- semester dates, and enabling rooms in a semester.  No role deletes
+-- settings rows or inserts cells; texts go into the timetable only through
+-- the functions, which check them.
+grant update (ap_user) on room_ap to "管理", "超级管理员";
+grant update (xueqi_weekcount, xueqi_startday) on configer to "管理", "超级管理员";
+grant insert (room_xueqi, croomid) on room_xueqi to "管理", "超级管理员";
+grant usage on sequence room_xueqi_id_seq to "管理", "超级管理员";
+
+-- A direct update may only empty a cell: a text is written by the
+-- functions, which run as the tables' owner.
+create function tess_room_ap_direct_write()
+returns trigger
+language plpgsql
+set search_path = public, pg_temp
+as $$
+begin
+    if not exists (select 1 from pg_roles r
+                    where r.rolname = current_user
+                      and (r.rolsuper or r.oid = (select c.relowner from pg_class c where c.oid = tg_relid))) then
+        raise exception '课表中的文字只能由本系统的借用、安排和汇总功能写入，不能直接修改' using errcode = '42501';
+    end if;
+    return new;
+end
+$$;
+revoke execute on function tess_room_ap_direct_write() from public;
+create trigger room_ap_direct_write
+    before update of ap_user on room_ap
+    for each row when (new.ap_user <> '' and new.ap_user is distinct from old.ap_user)
+    execute function tess_room_ap_direct_write();
 
 -- Helpers that the read-only functions call with the caller's rights.
 grant execute on function

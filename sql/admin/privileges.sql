@@ -13,6 +13,7 @@ revoke execute on function
     dbo.fun_exist_login(varchar),
     admin_require_user_manager(), admin_check_login(varchar, boolean),
     admin_run_password_ddl(text, varchar), admin_revoke_app_roles(varchar, varchar),
+    admin_is_managed(varchar), admin_require_managed(varchar), admin_check_password(varchar),
     user_management(integer, varchar, varchar, varchar, varchar),
     sp_password(varchar, varchar, varchar)
     from public;
@@ -35,6 +36,7 @@ grant execute on function
 grant execute on function
     admin_require_user_manager(), admin_check_login(varchar, boolean),
     admin_run_password_ddl(text, varchar), admin_revoke_app_roles(varchar, varchar),
+    admin_is_managed(varchar), admin_require_managed(varchar), admin_check_password(varchar),
     user_management(integer, varchar, varchar, varchar, varchar),
     sp_password(varchar, varchar, varchar)
     to tessarium_user_admin;

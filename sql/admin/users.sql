@@ -75,6 +75,61 @@ begin
 end
 $$;
 
+-- Whether p_login is a login that the program manages: a login without
+-- superuser, CREATEROLE, CREATEDB, replication or row-security bypass
+-- rights, member of at least one application role and of no other role,
+-- and no role a member of it (but the role that created it, which newer
+-- servers make one).  Any other login belongs to somebody else
+-- (another application, the server's administrator) and is not touched.
+create function admin_is_managed(p_login varchar)
+returns boolean
+language sql
+stable
+set search_path = public, pg_temp
+as $$
+    select exists (
+        select 1
+          from pg_roles l
+         where l.rolname = p_login
+           and l.rolcanlogin
+           and not (l.rolsuper or l.rolcreaterole or l.rolcreatedb or l.rolreplication or l.rolbypassrls)
+           and exists (select 1 from pg_auth_members m join pg_roles g on g.oid = m.roleid
+                        where m.member = l.oid and g.rolname in (select t.rolname from tessarium_role t))
+           and not exists (select 1 from pg_auth_members m join pg_roles g on g.oid = m.roleid
+                            where m.member = l.oid and g.rolname not in (select t.rolname from tessarium_role t))
+           and not exists (select 1 from pg_auth_members m join pg_roles r on r.oid = m.member
+                            where m.roleid = l.oid and r.rolname <> 'tessarium_user_admin'))
+$$;
+
+-- Refuses a login that exists but is not managed by the program.
+create function admin_require_managed(p_login varchar)
+returns void
+language plpgsql
+stable
+set search_path = public, pg_temp
+as $$
+begin
+    if exists (select 1 from pg_roles where rolname = p_login) and not admin_is_managed(p_login) then
+        raise exception '登录名“%”不是由本系统管理的用户，不能在这里修改或删除', p_login using errcode = '42501';
+    end if;
+end
+$$;
+
+-- Refuses a password that begins or ends with a blank: the login dialog
+-- cannot tell such a password from the one without the blank.
+create function admin_check_password(p_password varchar)
+returns void
+language plpgsql
+immutable
+set search_path = public, pg_temp
+as $$
+begin
+    if p_password ~ '^\s|\s$' then
+        raise exception '密码的开头和结尾不能是空格' using errcode = '22023';
+    end if;
+end
+$$;
+
 -- Runs one DDL statement that carries a password; on failure the error
 -- is raised again without the statement text.
 create function admin_run_password_ddl(p_sql text, p_login varchar)
@@ -113,12 +168,13 @@ begin
 end
 $$;
 
--- op 3: adds the user: creates the login when missing (with the password;
--- an empty password gives a login that cannot log in by password), makes
--- it a member of exactly the given role, and records the display name.
--- op 1: removes the user from the program: revokes the application roles,
--- forgets the display name and drops the login, unless the login is used
--- beyond the program (see below).  Nobody removes himself.
+-- op 3: adds the user: creates the login (with the password; an empty
+-- password gives a login that cannot log in by password), makes it a
+-- member of the given role, and records the display name.  A login that
+-- exists already is refused.
+-- op 1: removes the user: revokes the application roles, forgets the
+-- display name and drops the login.  Nobody removes himself; a login the
+-- program does not manage is refused.
 create function user_management(p_op       integer,
                                 p_login    varchar,
                                 p_showname varchar,
@@ -137,19 +193,21 @@ begin
             raise exception '你不可以删除你自己！' using errcode = '22023';
         end if;
         perform admin_check_login(p_login, false);
+        perform admin_require_managed(p_login);
+        if not exists (select 1 from pg_roles where rolname = p_login)
+           and not exists (select 1 from tessarium_user where loginname = p_login) then
+            raise exception '没有用户“%”', p_login using errcode = '42704';
+        end if;
         perform admin_revoke_app_roles(p_login, null);
         delete from tessarium_user where loginname = p_login;
-        -- A login that was only a program user goes too; one that belongs
-        -- to other roles, or owns or holds rights on objects somewhere on
-        -- the server, is used elsewhere and stays.
-        if exists (select 1 from pg_roles where rolname = p_login)
-           and not exists (select 1 from pg_auth_members m
-                             join pg_roles l on l.oid = m.member
-                            where l.rolname = p_login) then
+        -- The login goes with the user: it was the program's only.  One
+        -- that still owns objects or holds rights somewhere on the server
+        -- cannot be dropped, and then nothing of the removal happens.
+        if exists (select 1 from pg_roles where rolname = p_login) then
             begin
                 execute format('drop role %I', p_login);
             exception when dependent_objects_still_exist then
-                null;
+                raise exception '登录名“%”在服务器上还拥有对象或权限，不能删除', p_login using errcode = '2BP01';
             end;
         end if;
         return 0;
@@ -165,16 +223,20 @@ begin
         raise exception '没有这个身份: %', p_role using errcode = '22023';
     end if;
     perform admin_check_login(p_login, false);
-
-    if not exists (select 1 from pg_roles where rolname = p_login) then
-        execute format('create role %I login', p_login);
-        if coalesce(p_password, '') <> '' then
-            perform admin_run_password_ddl(
-                format('alter role %I password %L', p_login, p_password), p_login);
-        end if;
+    -- Only new logins are added: an existing one is either a user already
+    -- (who is deleted and added again to change) or not the program's.
+    if exists (select 1 from pg_roles where rolname = p_login) then
+        raise exception '用户“%”已经存在', p_login using errcode = '42710';
+    end if;
+    if coalesce(p_password, '') <> '' then
+        perform admin_check_password(p_password);
     end if;
 
-    perform admin_revoke_app_roles(p_login, p_role);
+    execute format('create role %I login', p_login);
+    if coalesce(p_password, '') <> '' then
+        perform admin_run_password_ddl(
+            format('alter role %I password %L', p_login, p_password), p_login);
+    end if;
     execute format('grant %I to %I', p_role, p_login);
 
     insert into tessarium_user (loginname, showname)
@@ -186,8 +248,8 @@ $$;
 
 -- Sets the password of a program user (p_old is not checked: the office's
 -- super administrators reset passwords).  An empty password clears it, so
--- that login can no longer log in by password.  Only logins that are
--- program users can be changed here.
+-- that login can no longer log in by password.  Only logins the program
+-- manages can be changed here.
 create function sp_password(p_old      varchar,
                             p_new      varchar,
                             p_login    varchar)
@@ -199,12 +261,9 @@ as $$
 begin
     perform admin_require_user_manager();
     perform admin_check_login(p_login, true);
-    if not exists (select 1 from pg_auth_members m
-                     join pg_roles g on g.oid = m.roleid
-                     join pg_roles l on l.oid = m.member
-                    where l.rolname = p_login
-                      and g.rolname in (select t.rolname from tessarium_role t)) then
-        raise exception '“%”不是本系统的用户', p_login using errcode = '22023';
+    perform admin_require_managed(p_login);
+    if coalesce(p_new, '') <> '' then
+        perform admin_check_password(p_new);
     end if;
     if coalesce(p_new, '') = '' then
         execute format('alter role %I password null', p_login);

@@ -69,7 +69,14 @@ void CDlgPassword::OnOK()
         Modal::MessageBox(this, QStringLiteral("“密码”和“确认密码”不一致！"));
         return;
     }
-    m_sPassword = m_pPassword->text();
+    const QString typed = m_pPassword->text();
+    // The login cannot tell a password from the same one with blanks
+    // around it, so no password begins or ends with one.
+    if (typed != typed.trimmed()) {
+        Modal::MessageBox(this, BlankEndsMessage());
+        return;
+    }
+    m_sPassword = typed;
     if (m_sPassword.isEmpty() && !ConfirmEmpty())
         return;
     if (m_bChangeMode) {
@@ -78,6 +85,7 @@ void CDlgPassword::OnOK()
         const bool set = Guarded(this, [this] { AdminStore::ChangePassword(m_db, m_sLogin, m_sPassword); });
         if (!set)
             return;
+        Modal::MessageBox(this, ChangedMessage(m_sLogin));
     }
     done(QDialog::Accepted);
 }
@@ -89,4 +97,14 @@ void CDlgPassword::OnCancel()
     if (m_bChangeMode)
         m_sPassword.clear();
     done(QDialog::Rejected);
+}
+
+QString CDlgPassword::BlankEndsMessage()
+{
+    return QStringLiteral("密码的开头和结尾不能是空格！");
+}
+
+QString CDlgPassword::ChangedMessage(const QString& login)
+{
+    return QStringLiteral("“%1”的密码已经修改。").arg(login);
 }

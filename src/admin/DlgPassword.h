@@ -25,14 +25,19 @@ public:
     QLineEdit* PasswordEdit() const { return m_pPassword; }
     QLineEdit* ConfirmEdit() const { return m_pConfirm; }
 
-    // The buttons: OK checks, confirms an empty password, sets it in
-    // change mode and closes; Cancel (also Escape and the close box)
+    // The buttons: OK checks (refusing blanks at either end), confirms an
+    // empty password, sets it in change mode (and says so) and closes; Cancel (also Escape and the close box)
     // confirms an empty password of a new login first.
     void OnOK();
     void OnCancel();
 
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
+
+    // What the dialog says to a password with a blank at either end, and
+    // after it changed the password of `login`.
+    static QString BlankEndsMessage();
+    static QString ChangedMessage(const QString& login);
 
     // Longest password, in bytes of GBK width.
     static constexpr int kMaxWidth = 128;

@@ -31,10 +31,23 @@ void CUserGrid::Setup(int width)
 
 bool CUserGrid::SaveUsers()
 {
+    m_deleted.clear();
     if (!SaveRows(m_db))
         return false;
     Requery();
+    if (!m_deleted.isEmpty())
+        Modal::MessageBox(this, DeletedMessage(m_deleted));
     return true;
+}
+
+QString CUserGrid::DeletedMessage(const QStringList& logins)
+{
+    return QStringLiteral("已删除用户：%1。").arg(logins.join(QStringLiteral("、")));
+}
+
+QString CUserGrid::ExistsMessage(const QString& login)
+{
+    return QStringLiteral("用户“%1”已经存在").arg(login);
 }
 
 bool CUserGrid::OnRowDoubleClick(int displayRow)
@@ -63,20 +76,23 @@ bool CUserGrid::RowStatement(int storageRow, GridStatement& statement)
             return true;
         }
         statement = AdminStore::DeleteUser(login, showName);
+        m_deleted << login;
         return true;
     }
     if (login.isEmpty() || showName.isEmpty() || role.isEmpty()) {
         Modal::MessageBox(this, QStringLiteral("“登录名”和“别名”和“身份”3项都不能为空，必须输入数据，请再检查！"));
         return false;
     }
-    QString password;
-    if (!AdminStore::LoginExists(m_db, login)) {
-        // The password goes straight into the statement's bound values; it
-        // is kept in no cell of the grid.
-        CDlgPassword dialog(m_db, login, false, this);
-        Modal::Exec(&dialog);
-        password = dialog.Password();
+    // Only new logins are added (the database refuses the others too); an
+    // existing user is deleted and added again to change.
+    if (AdminStore::LoginExists(m_db, login)) {
+        Modal::MessageBox(this, ExistsMessage(login));
+        return false;
     }
-    statement = AdminStore::AddUser(login, showName, role, password);
+    // The password goes straight into the statement's bound values; it is
+    // kept in no cell of the grid.
+    CDlgPassword dialog(m_db, login, false, this);
+    Modal::Exec(&dialog);
+    statement = AdminStore::AddUser(login, showName, role, dialog.Password());
     return true;
 }

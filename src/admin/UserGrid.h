@@ -12,6 +12,8 @@
 //
 // Threading: user-interface thread only.
 
+#include <QStringList>
+
 #include "AdminGrid.h"
 
 class CUserGrid : public CAdminGrid {
@@ -28,9 +30,14 @@ public:
     void Setup(int width);
     // Reloads the rows (the role options stay).
     bool Requery() { return CAdminGrid::Requery(m_db); }
-    // Saves new and deleted users and reloads; false when the save was
-    // refused.  Raises CDBException.
+    // Saves new and deleted users, reloads, and names the deleted ones;
+    // false when the save was refused (a new row lacking a text, or a login
+    // that exists already).  Raises CDBException.
     bool SaveUsers();
+    // What the grid says after deleting `logins`, and to a new row whose
+    // login exists.
+    static QString DeletedMessage(const QStringList& logins);
+    static QString ExistsMessage(const QString& login);
     // A double click on a row: changes the password of an unchanged row's
     // login.  True when the password dialog opened.
     bool OnRowDoubleClick(int displayRow);
@@ -44,4 +51,6 @@ protected:
 private:
     CVekSqlOdbc& m_db;
     QString m_sLoginName;
+    // The logins the save running now deletes.
+    QStringList m_deleted;
 };

@@ -130,7 +130,9 @@ QString CDatabaseRestore::RestoreIntoTemporary(CVekSqlOdbc& admin, const QString
                                   .arg(QCoreApplication::applicationPid())
                                   .arg(QDateTime::currentMSecsSinceEpoch())
                                   .arg(counter.fetchAndAddRelaxed(1));
+    BackupStore::HoldRestoreName(admin, temporary);
     BackupStore::CreateDatabase(admin, temporary);
+    BackupStore::AfterStep(BackupStore::Step::TemporaryCreated);
     try {
         RunTool(QStringLiteral("pg_restore"),
                 // Owners are kept: the user-management functions must run as
@@ -141,6 +143,7 @@ QString CDatabaseRestore::RestoreIntoTemporary(CVekSqlOdbc& admin, const QString
     } catch (const CDBException& e) {
         DropAndRethrow(admin, temporary, e);
     }
+    BackupStore::AfterStep(BackupStore::Step::ArchiveRestored);
     return temporary;
 }
 
@@ -222,6 +225,7 @@ void CDatabaseRestore::Replace(const QString& file, const QString& database) con
     ConnectMaintenance(admin);
     try {
         CheckArchive(file);
+        CleanUpInterrupted(admin, database);
         if (Exists(admin, database)) {
             RefuseWhileInUse(BackupStore::SessionsOn(admin, database), database);
         }
@@ -230,25 +234,12 @@ void CDatabaseRestore::Replace(const QString& file, const QString& database) con
         const QString old = temporary + QStringLiteral("_old");
         const bool hadOld = Exists(admin, database);
         try {
-            if (hadOld)
-                BackupStore::RenameDatabase(admin, database, old);
+            BackupStore::SwapDatabases(admin, database, hadOld ? old : QString(), temporary);
         } catch (const CDBException& e) {
+            // Neither rename happened: the working database is as it was.
             DropAndRethrow(admin, temporary, e);
         }
-        try {
-            BackupStore::RenameDatabase(admin, temporary, database);
-        } catch (const CDBException& e) {
-            // Put the old database back before giving up.
-            CDBException error = e;
-            if (hadOld) {
-                try {
-                    BackupStore::RenameDatabase(admin, old, database);
-                } catch (const CDBException& back) {
-                    error.m_strError += QLatin1Char('\n') + back.m_strError;
-                }
-            }
-            DropAndRethrow(admin, temporary, error);
-        }
+        BackupStore::AfterStep(BackupStore::Step::Renamed);
         if (hadOld)
             BackupStore::DropDatabase(admin, old);
     } catch (...) {
@@ -258,8 +249,62 @@ void CDatabaseRestore::Replace(const QString& file, const QString& database) con
     admin.Disconnect();
 }
 
+namespace {
+// The time part of a temporary name "<prefix><pid>_<ms>_<n>[_old]", for
+// finding the newest; 0 when the name has none.
+qint64 RestoreTime(const QString& name)
+{
+    const QStringList parts = name.mid(int(std::strlen(BackupStore::kRestorePrefix))).split(QLatin1Char('_'));
+    return parts.size() >= 2 ? parts[1].toLongLong() : 0;
+}
+}  // namespace
+
+bool CDatabaseRestore::CleanUpInterrupted(CVekSqlOdbc& admin, const QString& database)
+{
+    const QString oldSuffix = QStringLiteral("_old");
+    QStringList ended;
+    for (const QString& name : BackupStore::RestoreLeftovers(admin)) {
+        const QString restore = name.endsWith(oldSuffix) ? name.chopped(oldSuffix.size()) : name;
+        if (BackupStore::RestoreEnded(admin, restore))
+            ended << name;
+    }
+    bool putBack = false;
+    if (!Exists(admin, database)) {
+        QString newest;
+        for (const QString& name : ended)
+            if (name.endsWith(oldSuffix) && (newest.isEmpty() || RestoreTime(name) > RestoreTime(newest)))
+                newest = name;
+        if (!newest.isEmpty()) {
+            BackupStore::RenameDatabase(admin, newest, database);
+            ended.removeAll(newest);
+            putBack = true;
+        }
+    }
+    for (const QString& name : ended)
+        BackupStore::DropDatabase(admin, name, true);
+    return putBack;
+}
+
+QString CDatabaseRestore::PutBackMessage(const QString& database)
+{
+    return QStringLiteral("上次还原数据库时程序被中断，原来的数据库已经恢复为“%1”，其中是还原之前的数据。").arg(database);
+}
+
+void CDatabaseRestore::RemoveStalePartFiles(const QString& file)
+{
+    const QFileInfo target(file);
+    QDir dir = target.absoluteDir();
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-600);
+    // The names QTemporaryFile gives from "<name>.XXXXXX.part".
+    const QStringList parts = dir.entryList({target.fileName() + QStringLiteral(".??????.part")}, QDir::Files);
+    for (const QString& part : parts)
+        if (QFileInfo(dir.filePath(part)).lastModified() < stale)
+            dir.remove(part);
+}
+
 void CDatabaseRestore::Backup(const QString& database, const QString& file) const
 {
+    RemoveStalePartFiles(file);
     const QFileInfo target(file);
     QTemporaryFile partial(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.part")));
     if (!partial.open())

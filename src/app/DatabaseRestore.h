@@ -8,6 +8,14 @@
 // when pg_restore succeeded does that database take the working name, so a
 // failed restore leaves nothing half-made and the existing data untouched.
 //
+// The two renames that put the restored database in place run in one
+// transaction.  A program killed during a restore leaves at most
+// temporary databases behind; CleanUpInterrupted, run at the
+// administrator's login and before every restore, removes them, and puts
+// the office's previous database back under its name should it be found
+// only under a temporary name (as an older version of the program could
+// leave it).
+//
 // Every failure raises CDBException with the server's or the tool's message.
 
 #include <QString>
@@ -52,6 +60,21 @@ public:
     // `requiredTable` as for CheckArchive.
     void ReplaceConnected(CVekSqlOdbc& session, const QString& connectString, const QString& file,
                           const QString& database, const QString& requiredTable = {}) const;
+    // Removes what interrupted restores left on the server: when `database`
+    // is missing and a replaced database survives under a temporary name,
+    // the newest such one takes the name again (returns true: the
+    // administrator must be told); then every temporary database whose
+    // restore has ended is dropped (one still being restored elsewhere is
+    // left alone).  `admin` is a session of the maintenance database.
+    static bool CleanUpInterrupted(CVekSqlOdbc& admin, const QString& database);
+    // What the administrator is told when CleanUpInterrupted put the
+    // database back.
+    static QString PutBackMessage(const QString& database);
+    // Removes the ".part" files that interrupted backups to `file` left in
+    // its folder (those not written to for ten minutes: a backup running
+    // elsewhere keeps its file fresh).
+    static void RemoveStalePartFiles(const QString& file);
+
     // Sessions other than `session`'s own that are connected to its
     // database.
     static int OtherSessions(CVekSqlOdbc& session);

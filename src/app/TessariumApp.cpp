@@ -197,6 +197,12 @@ bool CTessariumApp::Login()
                                                             QString::fromLatin1(ConnectString::kMaintenanceDatabase));
                 m_db.Connect(master);
                 m_sMasterConnect = master;
+                // Leftovers of a restore that was interrupted go first; the
+                // office's data is put back under its name when only a
+                // temporary name holds it.
+                if (CDatabaseRestore::CleanUpInterrupted(m_db, m_sDatabaseName))
+                    Modal::MessageBox(nullptr, CDatabaseRestore::PutBackMessage(m_sDatabaseName), Modal::Buttons::Ok,
+                                      Modal::Icon::Warning);
                 if (!BackupStore::CanConnectTo(m_db, m_sDatabaseName) &&
                     Modal::AskYesNo(nullptr, QString::fromUtf8(kAskCreate)) == QMessageBox::Yes) {
                     const QString file = FindBackupFile();

@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "Statement.h"
+#include "UnitOfWork.h"
 #include "VekSqlOdbc.h"
 
 namespace BackupStore {
@@ -89,6 +90,73 @@ void DropDatabase(CVekSqlOdbc& admin, const QString& database, bool ifExists)
         admin.ExecuteSql(QStringLiteral("drop database if exists %1 with (force)").arg(QuoteIdentifier(database)));
     else
         admin.ExecuteSql(QStringLiteral("drop database %1 with (force)").arg(QuoteIdentifier(database)));
+}
+
+QStringList RestoreLeftovers(CVekSqlOdbc& admin)
+{
+    Store::Query(admin, {QStringLiteral("select datname::varchar(128) from pg_database "
+                                        "where starts_with(datname, ?) order by datname"),
+                         {QString::fromLatin1(kRestorePrefix)}});
+    QStringList names;
+    for (const QString& name : Store::FetchTexts(admin))
+        names << name.trimmed();
+    return names;
+}
+
+namespace {
+// The first key of the restore locks: keeps them apart from other advisory
+// locks on the server.
+constexpr int kRestoreLockSpace = 0x7e55;
+}  // namespace
+
+void HoldRestoreName(CVekSqlOdbc& admin, const QString& name)
+{
+    // The name is new, so the lock is always free.
+    Store::Query(admin, {QStringLiteral("select case when pg_try_advisory_lock(?, hashtext(?)) then 1 else 0 end"),
+                         {kRestoreLockSpace, name}});
+    Store::FetchInt(admin);
+}
+
+bool RestoreEnded(CVekSqlOdbc& admin, const QString& name)
+{
+    // A lock of the transaction only: the statement runs in auto-commit, so
+    // it is free again at once.
+    Store::Query(admin, {QStringLiteral("select case when pg_try_advisory_xact_lock(?, hashtext(?)) then 1 else 0 end"),
+                         {kRestoreLockSpace, name}});
+    return Store::FetchInt(admin) == 1;
+}
+
+void SwapDatabases(CVekSqlOdbc& admin, const QString& working, const QString& old, const QString& incoming)
+{
+    // Renaming a database, unlike creating or dropping one, may run inside
+    // a transaction: a program killed between the renames leaves both
+    // names as they were.
+    CUnitOfWork unit(admin);
+    if (!old.isEmpty()) {
+        RenameDatabase(admin, working, old);
+        AfterStep(Step::FirstRenamed);
+    }
+    RenameDatabase(admin, incoming, working);
+    unit.Commit();
+}
+
+namespace {
+std::function<void(Step)>& Hook()
+{
+    static std::function<void(Step)> hook;
+    return hook;
+}
+}  // namespace
+
+void SetStepHook(std::function<void(Step)> hook)
+{
+    Hook() = std::move(hook);
+}
+
+void AfterStep(Step step)
+{
+    if (Hook())
+        Hook()(step);
 }
 
 }  // namespace BackupStore

@@ -219,6 +219,15 @@ TEST_F(UsersTest, PasswordChange)
         dlg->ConfirmEdit()->clear();
         dlg->OnOK();
         EXPECT_EQ(dlg->result(), QDialog::Rejected);
+        // A blank at either end: the login could never match it.
+        for (const QString& blanks : {QStringLiteral(" new-secret"), QStringLiteral("new-secret ")}) {
+            dlg->PasswordEdit()->setText(blanks);
+            dlg->ConfirmEdit()->setText(blanks);
+            dlg->OnOK();
+            EXPECT_EQ(dlg->result(), QDialog::Rejected);
+        }
+        dlg->PasswordEdit()->clear();
+        dlg->ConfirmEdit()->clear();
         TypeText(dlg->PasswordEdit(), QStringLiteral("new-secret"));
         TypeText(dlg->ConfirmEdit(), QStringLiteral("new-secret"));
         dlg->OnOK();
@@ -227,7 +236,9 @@ TEST_F(UsersTest, PasswordChange)
     users.DoubleClick(users.Cell(CUserGrid::kShowName, row));
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(script.Messages(), (QStringList{QStringLiteral("“密码”和“确认密码”不一致！"),
-                                              QStringLiteral("你确定将密码设为空值吗？")}));
+                                              QStringLiteral("你确定将密码设为空值吗？"),
+                                              CDlgPassword::BlankEndsMessage(), CDlgPassword::BlankEndsMessage(),
+                                              CDlgPassword::ChangedMessage(login)}));
     EXPECT_FALSE(CanConnect(login, QStringLiteral("old-secret")));
     EXPECT_TRUE(CanConnect(login, QStringLiteral("new-secret")));
 
@@ -268,7 +279,8 @@ TEST_F(UsersTest, DeleteUsersButNeverYourself)
     EXPECT_EQ(users.Grid()->GetRowState(users.RowOf(me)), CVEKGrid::kDeleted);
     Modal::Script script;
     EXPECT_TRUE(users.page.OnSave());
-    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("你不可以删除你自己！")});
+    EXPECT_EQ(script.Messages(),
+              (QStringList{QStringLiteral("你不可以删除你自己！"), CUserGrid::DeletedMessage({other})}));
     ASSERT_GE(users.RowOf(me), 0);
     EXPECT_EQ(users.Grid()->GetRowState(users.RowOf(me)), CVEKGrid::kUnchanged);
     EXPECT_EQ(users.RowOf(other), -1);
@@ -286,20 +298,35 @@ TEST_F(UsersTest, DeleteUsersButNeverYourself)
               QStringList{QStringLiteral("“登录名”和“别名”和“身份”3项都不能为空，必须输入数据，请再检查！")});
     EXPECT_EQ(Count(QStringLiteral("select dbo.fun_exist_login(?)"), {other}), 0);
 
-    // Re-adding the login that is logged in (it exists): no password dialog.
+    // An existing login cannot be added: neither a user of the program nor
+    // a login the program does not manage.  No password is asked and
+    // nothing is saved.
     UsersPage again(m_database.Db(), QStringLiteral("sa"));
     again.DoubleClick(again.Icon(again.RowOf(me)));
     Modal::Script remove;
     EXPECT_TRUE(again.page.OnSave());
+    EXPECT_EQ(remove.Messages(), QStringList{CUserGrid::DeletedMessage({me})});
     EXPECT_EQ(again.RowOf(me), -1);
+    const QString user = NewLogin("user");
+    m_database.Db().ExecuteSql(QStringLiteral("{call user_management (3,?,?,?,?)}"),
+                               {user, QStringLiteral("某人"), QStringLiteral("查看"), QStringLiteral("x")});
     m_database.Db().ExecuteSql(QStringLiteral("create role \"%1\" login password 'kept'").arg(me));
-    const int readded = again.NewRow();
-    again.Type(readded, CUserGrid::kLogin, me);
-    again.Type(readded, CUserGrid::kShowName, QStringLiteral("我"));
-    again.Type(readded, CUserGrid::kRole, QStringLiteral("查看"));
-    Modal::Script add;
-    EXPECT_TRUE(again.page.OnSave());
-    EXPECT_TRUE(add.events.empty());
+    for (const QString& login : {me, user}) {
+        again.page.Load();
+        const int readded = again.NewRow();
+        again.Type(readded, CUserGrid::kLogin, login);
+        again.Type(readded, CUserGrid::kShowName, QStringLiteral("我"));
+        again.Type(readded, CUserGrid::kRole, QStringLiteral("管理"));
+        Modal::Script add;
+        EXPECT_FALSE(again.page.OnSave());
+        EXPECT_EQ(add.Messages(), QStringList{CUserGrid::ExistsMessage(login)});
+        EXPECT_EQ(add.events.size(), 1u);
+    }
     EXPECT_TRUE(CanConnect(me, QStringLiteral("kept")));
-    EXPECT_GE(again.RowOf(me), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*)::integer from tessarium_user where loginname in (?, ?)"), {me, user}),
+              1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*)::integer from pg_auth_members m join pg_roles l on l.oid = m.member "
+                                   "join pg_roles g on g.oid = m.roleid where l.rolname = ? and g.rolname = '管理'"),
+                    {user}),
+              0);
 }

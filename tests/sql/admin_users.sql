@@ -15,6 +15,10 @@ CREATE FUNCTION pg_temp.roles_of(p_login text) RETURNS varchar LANGUAGE sql AS $
     SELECT coalesce(string_agg(g.rolname, ',' ORDER BY g.rolname), '')::varchar
       FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles l ON l.oid = m.member
      WHERE l.rolname = p_login $$;
+CREATE FUNCTION pg_temp.drop_user(p_login text) RETURNS integer LANGUAGE sql AS $$
+    SELECT user_management(1, p_login, '', '') $$;
+CREATE FUNCTION pg_temp.set_password(p_login text) RETURNS integer LANGUAGE sql AS $$
+    SELECT sp_password(NULL, 'changed', p_login) $$;
 CREATE FUNCTION pg_temp.secret(p_login text) RETURNS text LANGUAGE sql AS $$
     SELECT rolpassword FROM pg_authid WHERE rolname = p_login $$;
 
@@ -33,13 +37,15 @@ SELECT results_eq(
     'a new user: login, role, display name');
 SELECT matches(pg_temp.secret('tt_um_zs'), '^SCRAM-SHA-256\$', 'the password is stored hashed');
 
--- Adding an existing login again changes its role and name, not its password.
-SELECT user_management(3, 'tt_um_zs', '张老师', '查看', '');
+-- Adding an existing login is refused: a user is deleted and added again
+-- to change; role, name and password stay as they were.
+SELECT throws_ok($$SELECT user_management(3, 'tt_um_zs', '张老师', '查看', '')$$, '42710',
+                 '用户“tt_um_zs”已经存在', 'an existing login cannot be added again');
 SELECT results_eq(
     $$SELECT pg_temp.roles_of('tt_um_zs'), (SELECT showname FROM tessarium_user WHERE loginname = 'tt_um_zs'),
              pg_temp.secret('tt_um_zs') IS NOT NULL$$,
-    $$VALUES ('查看'::varchar, '张老师'::varchar, true)$$,
-    'adding again: exactly the new role, the new name, the old password');
+    $$VALUES ('管理'::varchar, '张三'::varchar, true)$$,
+    'the refused addition changed nothing');
 
 -- An empty password gives a login without password.
 SELECT user_management(3, 'tt_um_ls', '李四', '查看');
@@ -61,28 +67,51 @@ SELECT throws_ok(v.sql, v.code, NULL, v.what)
     ($$SELECT user_management(1, 'sa', '', '')$$, '22023', 'nobody removes himself')
   ) v(sql, code, what);
 
--- Removing a user revokes the role and forgets the name; a login used only
--- by the program is dropped, one that belongs to other roles stays.
-CREATE ROLE tt_um_group;
-SELECT user_management(3, 'tt_um_ww', '王五', '管理', 'x');
-GRANT tt_um_group TO tt_um_ww;
+-- Removing a user revokes the role, forgets the name and drops the login.
 SELECT user_management(1, 'tt_um_ls', '李四', '');
-SELECT user_management(1, 'tt_um_ww', '王五', '');
 SELECT results_eq(
-    $$SELECT dbo.fun_exist_login(l), pg_temp.roles_of(l),
-             (SELECT count(*)::integer FROM tessarium_user WHERE loginname = l)
-        FROM (VALUES ('tt_um_ls'), ('tt_um_ww')) v(l)$$,
-    $$VALUES (0, ''::varchar, 0), (1, 'tt_um_group', 0)$$,
-    'removed users: a program-only login is dropped, a login used elsewhere stays');
+    $$SELECT dbo.fun_exist_login('tt_um_ls'), pg_temp.roles_of('tt_um_ls'),
+             (SELECT count(*)::integer FROM tessarium_user WHERE loginname = 'tt_um_ls')$$,
+    $$VALUES (0, ''::varchar, 0)$$,
+    'a removed user leaves no login, role or name');
+
+-- Logins the program does not manage: neither their password changes nor
+-- are they dropped, whatever application role they also hold.
+CREATE ROLE tt_um_group;
+CREATE ROLE tt_um_other LOGIN PASSWORD 'keep';
+CREATE ROLE tt_um_cr LOGIN CREATEROLE IN ROLE "管理";
+CREATE ROLE tt_um_cd LOGIN CREATEDB IN ROLE "查看";
+CREATE ROLE tt_um_multi LOGIN IN ROLE "管理", tt_um_group;
+CREATE ROLE tt_um_head LOGIN IN ROLE "查看";
+GRANT tt_um_head TO tt_um_group;
+INSERT INTO tessarium_user (loginname, showname)
+VALUES ('tt_um_other', '外人'), ('tt_um_cr', '外人'), ('tt_um_multi', '外人');
+SELECT throws_ok(format('SELECT %s(%L)', v.fn, v.login), '42501', NULL, v.fn || ': ' || v.what)
+  FROM (VALUES ('tt_um_other', 'a login of no application role'),
+               ('tt_um_cr', 'a login with CREATEROLE'),
+               ('tt_um_cd', 'a login with CREATEDB'),
+               ('tt_um_multi', 'a login of another role as well'),
+               ('tt_um_head', 'a login that other roles are members of')) v(login, what),
+       (VALUES ('pg_temp.drop_user'), ('pg_temp.set_password')) f(fn);
+SELECT results_eq(
+    $$SELECT count(*)::integer, count(*) FILTER (WHERE rolpassword IS NOT NULL)::integer FROM pg_authid
+       WHERE rolname IN ('tt_um_other', 'tt_um_cr', 'tt_um_cd', 'tt_um_multi', 'tt_um_head')$$,
+    $$VALUES (5, 1)$$, 'the logins outside the program are all there, their passwords untouched');
+CREATE ROLE tt_um_su LOGIN SUPERUSER IN ROLE "超级管理员";
+SELECT throws_ok($$SELECT user_management(1, 'tt_um_su', '', '')$$, '22023', NULL, 'a superuser is never dropped');
 
 -- Passwords.
 SELECT sp_password(NULL, 'new secret', 'tt_um_zs');
 SELECT matches(pg_temp.secret('tt_um_zs'), '^SCRAM-SHA-256\$', 'a changed password is stored hashed');
 SELECT sp_password(NULL, '', 'tt_um_zs');
 SELECT is(pg_temp.secret('tt_um_zs'), NULL, 'an empty password clears it');
-CREATE ROLE tt_um_other LOGIN PASSWORD 'keep';
-SELECT throws_ok($$SELECT sp_password(NULL, 'x', 'tt_um_other')$$, '22023', NULL,
-                 'the password of a login outside the program is not touched');
+SELECT throws_ok(format('SELECT sp_password(NULL, %L, %L)', v.pw, 'tt_um_zs'), '22023',
+                 '密码的开头和结尾不能是空格', 'a password with ' || v.what || ' is refused')
+  FROM (VALUES (' lead', 'a leading blank'), ('trail ', 'a trailing blank'), (E'tab\t', 'a trailing tab')) v(pw, what);
+SELECT throws_ok($$SELECT user_management(3, 'tt_um_blank', '空格', '查看', 'pw ')$$, '22023',
+                 '密码的开头和结尾不能是空格', 'a new user''s password with a trailing blank is refused');
+SELECT is(dbo.fun_exist_login('tt_um_blank'), 0, 'and the login is not created');
+SELECT lives_ok($$SELECT sp_password(NULL, 'in side', 'tt_um_zs')$$, 'a blank inside a password is fine');
 
 -- Who may manage users: a super administrator, not a "管理" user, even
 -- one that was given the right to call the function.
