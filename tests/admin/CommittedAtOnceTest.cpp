@@ -123,7 +123,7 @@ public:
                  dlg.ConfirmEdit()->setText(QStringLiteral("new-secret"));
                  Modal::Script script;
                  dlg.OnOK();
-                 EXPECT_TRUE(script.Messages().isEmpty());
+                 EXPECT_EQ(script.Messages(), QStringList{CDlgPassword::ChangedMessage(m_login)});
              },
              [&] {
                  return CanConnect(m_login, QStringLiteral("new-secret")) &&

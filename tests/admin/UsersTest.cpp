@@ -312,13 +312,13 @@ TEST_F(UsersTest, DeleteUsersButNeverYourself)
                                {user, QStringLiteral("某人"), QStringLiteral("查看"), QStringLiteral("x")});
     m_database.Db().ExecuteSql(QStringLiteral("create role \"%1\" login password 'kept'").arg(me));
     for (const QString& login : {me, user}) {
-        again.page.Load();
-        const int readded = again.NewRow();
-        again.Type(readded, CUserGrid::kLogin, login);
-        again.Type(readded, CUserGrid::kShowName, QStringLiteral("我"));
-        again.Type(readded, CUserGrid::kRole, QStringLiteral("管理"));
+        UsersPage adding(m_database.Db(), QStringLiteral("sa"));
+        const int readded = adding.NewRow();
+        adding.Type(readded, CUserGrid::kLogin, login);
+        adding.Type(readded, CUserGrid::kShowName, QStringLiteral("我"));
+        adding.Type(readded, CUserGrid::kRole, QStringLiteral("管理"));
         Modal::Script add;
-        EXPECT_FALSE(again.page.OnSave());
+        EXPECT_FALSE(adding.page.OnSave());
         EXPECT_EQ(add.Messages(), QStringList{CUserGrid::ExistsMessage(login)});
         EXPECT_EQ(add.events.size(), 1u);
     }

@@ -9,29 +9,12 @@
 
 #include "AppTestSupport.h"
 #include "DatabaseRestore.h"
+#include "RestoreFixture.h"
 #include "TestServer.h"
 
 namespace {
 
-class DatabaseRestoreTest : public ::testing::Test {
-protected:
-    TestDatabase database;
-    QTemporaryDir dir;
-    CDatabaseRestore restore{"(local)", "sa", TestServer::SaPassword()};
-    QString archive = dir.filePath("backup.dat");
-
-    void SetUp() override
-    {
-        database.Db().ExecuteSql("create table marker (v integer)");
-        database.Db().ExecuteSql("insert into marker values (1)");
-        restore.Backup(database.Name(), archive);
-        database.Db().ExecuteSql("update marker set v=2");
-        // Renaming a database needs it free of connections.
-        database.Db().Disconnect();
-    }
-
-    int Marker() { return AppTest::QueryInt(database.Name(), "select v from marker"); }
-};
+using DatabaseRestoreTest = RestoreFixture;
 
 TEST_F(DatabaseRestoreTest, ReplaceBringsBackTheBackup)
 {

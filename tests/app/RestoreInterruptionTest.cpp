@@ -18,6 +18,7 @@
 #include "ConnectString.h"
 #include "DatabaseRestore.h"
 #include "Modal.h"
+#include "RestoreFixture.h"
 #include "TessariumApp.h"
 #include "TestServer.h"
 #include "WelcomeDlg.h"
@@ -34,25 +35,9 @@ CVekSqlOdbc Maintenance()
     return admin;
 }
 
-class RestoreInterruptionTest : public ::testing::Test {
+class RestoreInterruptionTest : public RestoreFixture {
 protected:
-    TestDatabase database;
-    QTemporaryDir dir;
-    CDatabaseRestore restore{"(local)", "sa", TestServer::SaPassword()};
-    QString archive = dir.filePath("backup.dat");
-
-    void SetUp() override
-    {
-        // The archive holds 1, the database 2.
-        database.Db().ExecuteSql("create table marker (v integer)");
-        database.Db().ExecuteSql("insert into marker values (1)");
-        restore.Backup(database.Name(), archive);
-        database.Db().ExecuteSql("update marker set v=2");
-        database.Db().Disconnect();
-    }
     void TearDown() override { BackupStore::SetStepHook({}); }
-
-    int Marker() { return AppTest::QueryInt(database.Name(), "select v from marker"); }
 
     // The next start's cleanup; true when it put the database back.
     bool NextStart()
@@ -183,8 +168,10 @@ TEST_F(RestoreInterruptionTest, BackupRemovesStalePartFiles)
         QFile part(dir.filePath(f.name));
         ASSERT_TRUE(part.open(QIODevice::WriteOnly));
         part.write("partial");
-        if (f.stale)
+        part.flush();
+        if (f.stale) {
             ASSERT_TRUE(part.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
         part.close();
     }
     restore.Backup(database.Name(), file);

@@ -1,7 +1,7 @@
 -- Users of the program: logins, their application role and display name,
 -- passwords, and who may manage them.
 BEGIN;
-SELECT plan(27);
+SELECT plan(45);
 
 -- Runs p_sql as another login (session_user changes too, as for a real
 -- connection of that user).
@@ -86,7 +86,7 @@ CREATE ROLE tt_um_head LOGIN IN ROLE "查看";
 GRANT tt_um_head TO tt_um_group;
 INSERT INTO tessarium_user (loginname, showname)
 VALUES ('tt_um_other', '外人'), ('tt_um_cr', '外人'), ('tt_um_multi', '外人');
-SELECT throws_ok(format('SELECT %s(%L)', v.fn, v.login), '42501', NULL, v.fn || ': ' || v.what)
+SELECT throws_ok(format('SELECT %s(%L)', f.fn, v.login), '42501', NULL, f.fn || ': ' || v.what)
   FROM (VALUES ('tt_um_other', 'a login of no application role'),
                ('tt_um_cr', 'a login with CREATEROLE'),
                ('tt_um_cd', 'a login with CREATEDB'),
