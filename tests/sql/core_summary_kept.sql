@@ -3,7 +3,7 @@
 -- tess_usage_summary(null, ...) computes from the cells, for every
 -- semester, several first weeks, period lists and building lists.
 begin;
-select plan(13);
+select plan(14);
 \ir fixtures/campus.sql
 update configer set xueqi_weekcount = 18 where xueqi = 2;
 insert into room_xueqi (id, room_xueqi, croomid, limit_xz) values (31, 2, 1, 1000), (34, 2, 4, 1001);
@@ -68,6 +68,14 @@ select is(pg_temp.differences(), 0::bigint, 'a cell moved to a week after the we
 update room_ap set ap_user = '禁用' where ap_roomid = 13 and ap_user = '';
 update room_ap set ap_user = '' where ap_roomid = 13 and ap_user = '禁用' and ap_dateid % 10 > 3;
 select is(pg_temp.differences(), 0::bigint, 'closed slots written and partly opened');
+
+-- An exam over used and closed cells, an arrangement moved by the exam
+-- exchange, and an import (the checked fill of many meetings).
+select ex_room_fill('12,14', '1,2', '期中考试', '2', '2', '0');
+select ex_room_exchange('一教101', '英语系', '一教102', '1,2', '第一节,第二节', '2', '1', '0', '12');
+select k, taken from room_ap_fill_checked_many(0, '{1,2}', '{11,12}', '{导入甲,导入乙}', '{4,4}', '{1,2}',
+                                               '{16,16}', '{"1,2","3"}', '{0,1}', '{0,0}');
+select is(pg_temp.differences(), 0::bigint, 'after an exam, an exam exchange and an import');
 
 -- A period deleted, a room leaving its semester: their cells go.
 delete from room_jieci where jieciid = 11;
