@@ -105,11 +105,24 @@ security definer
 set search_path = public, pg_temp
 as $$
 begin
+    -- Most statements that touch many cells change no used one (completing
+    -- a semester adds free cells; a room leaving its semester deletes
+    -- cells already gone): they cost one look at the changed cells.
     if tg_op = 'INSERT' then
+        if not exists (select 1 from tess_new_cells n where n.ap_user <> '') then
+            return null;
+        end if;
         execute tess_usage_apply('select n.*, 1 as sign from tess_new_cells n');
     elsif tg_op = 'DELETE' then
+        if not exists (select 1 from tess_old_cells o where o.ap_user <> '') then
+            return null;
+        end if;
         execute tess_usage_apply('select o.*, -1 as sign from tess_old_cells o');
     elsif tg_op = 'UPDATE' then
+        if not exists (select 1 from tess_old_cells o where o.ap_user <> '')
+           and not exists (select 1 from tess_new_cells n where n.ap_user <> '') then
+            return null;
+        end if;
         execute tess_usage_apply('select o.*, -1 as sign from tess_old_cells o
                                   union all select n.*, 1 as sign from tess_new_cells n');
     else
