@@ -68,7 +68,8 @@ grant execute on function
     tess_target_cells(integer, integer, integer, integer[], integer, integer),
     tess_fill_targets(integer, integer, integer, integer, varchar, integer, integer),
     tess_week_ranges(bigint),
-    tess_usage_summary(varchar, integer, integer, varchar, varchar)
+    tess_usage_summary(varchar, integer, integer, varchar, varchar),
+    tess_usage_cut(varchar[], bigint[], bigint)
     to "查看", "管理", "超级管理员";
 
 -- Timetable queries: every user.

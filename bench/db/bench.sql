@@ -75,6 +75,10 @@ select pg_temp.bench('room_ap_makeup from empty',
     $$delete from room_ap where ap_roomid in (select id from room_xueqi where room_xueqi = 0)$$);
 select pg_temp.bench('room_ap_hz, all rooms and periods',
     format($$select count(*) from room_ap_hz(1, 0, ',%s', '')$$, :'all_periods'), 3, 1500);
+select pg_temp.bench('room_ap_hz, from week 5 on (strings cut to the weeks)',
+    format($$select count(*) from room_ap_hz(5, 0, ',%s', '')$$, :'all_periods'), 3, null);
+select pg_temp.bench('the same summary aggregated from the cells (former way)',
+    format($$select count(*) from tess_usage_summary(null, 1, 0, ',%s', '')$$, :'all_periods'), 1, null);
 select pg_temp.bench('room_ap_prefill + room_ap_fill, one room, 20 weeks',
     format($$select count(*) from room_ap_prefill(%1$s, '测试', 2, 1, 20, '3,4', 0, 0, 0);
              select room_ap_fill(%1$s, '测试', 2, 1, 20, '3,4', 0, 0, 0)$$, :one_room), 5, null);

@@ -22,6 +22,9 @@ update room_xueqi set limit_xz = 1001 where room_xueqi = 0 and croomid % 20 = 7;
 insert into room_xueqi(room_xueqi,croomid) select 1,croomid from room_xueqi where room_xueqi=0 and croomid not in ( select croomid from room_xueqi where room_xueqi=1);
 insert into room_xueqi(room_xueqi,croomid) select 2,croomid from room_xueqi where room_xueqi=1 and croomid not in ( select croomid from room_xueqi where room_xueqi=2);
 
+-- The summary's usage rows are built once at the end, in one pass, rather
+-- than by the triggers at every bulk statement.
+alter table room_ap disable trigger room_ap_usage_insert, disable trigger room_ap_usage_update;
 select room_ap_makeup(0);
 select room_ap_makeup(1);
 select room_ap_makeup(2);
@@ -35,5 +38,8 @@ update room_ap a
           from room_xueqi x, generate_series(1, 7) d, room_jieci j) c
  where a.ap_roomid = c.id and a.ap_dateid % 10 = c.d and a.ap_jiecidm = c.jieciid
    and c.h % 3 <> 0 and a.ap_dateid / 10 <= 18 and a.ap_user = '';
+
+alter table room_ap enable trigger room_ap_usage_insert, enable trigger room_ap_usage_update;
+select room_ap_usage_rebuild();
 
 vacuum analyze;

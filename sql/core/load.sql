@@ -8,5 +8,6 @@
 \ir room_ap_search_by_week.sql
 \ir room_ap_fill.sql
 \ir updateroomfromhz.sql
+\ir room_ap_usage.sql
 \ir room_ap_hz.sql
 \ir room_data_backup.sql

@@ -35,9 +35,10 @@ begin
 end
 $$;
 
--- The summary of the live timetable (p_label null: semester p_xueqi, weeks
--- from p_firstweek to the week count) or of the semester stored under
--- p_label (all stored weeks).  Period and building lists ignore empty
+-- The summary of the semester stored under p_label (all stored weeks), or
+-- with p_label null the live timetable's (semester p_xueqi, weeks from
+-- p_firstweek to the week count) computed from the cells themselves, the
+-- check of the rows room_ap_hz reads.  Period and building lists ignore empty
 -- items; an empty building list means all buildings.
 create function tess_usage_summary(p_label varchar, p_firstweek integer, p_xueqi integer,
                                    p_jieci varchar, p_buildings varchar)
@@ -124,16 +125,113 @@ begin
 end
 $$;
 
+-- The usage string of a group's texts and week sets cut to the weeks of
+-- p_shown (a bit set), '' when none of them is left.
+create function tess_usage_cut(p_users varchar[], p_weeks bigint[], p_shown bigint)
+returns varchar
+language sql
+stable
+as $$
+    select coalesce(string_agg(e.ap_user || '(' || tess_week_ranges(e.weeks & p_shown) || ')', ''
+                               order by (e.weeks & p_shown) & -(e.weeks & p_shown)), '')::varchar
+      from unnest(p_users, p_weeks) as e(ap_user, weeks)
+     where e.weeks & p_shown <> 0
+$$;
+
 -- Summary of the live timetable of semester p_xueqi from week p_firstweek
--- (1, or the current week) on.
+-- (1, or the current week) on, from the usage rows the triggers keep (see
+-- room_ap_usage.sql): a group whose weeks all lie in the weeks shown takes
+-- its finished string, the others (from the current week on, or with
+-- cells beyond the week count) have theirs written again from the week
+-- sets cut to the weeks shown.  tess_usage_summary(null, ...) computes the
+-- same rows from the cells.
 create function room_ap_hz(p_firstweek integer, p_xueqi integer, p_jieci varchar, p_buildings varchar)
 returns table (roomname varchar(255), zws integer, zkrs integer, use_sm varchar(60),
                limit_sm varchar(60), id integer, usage varchar)
 language plpgsql
 stable
+set work_mem = '64MB'
+set jit = off
 as $$
+#variable_conflict use_column
+declare
+    v_periods   integer[] := tess_int_list(p_jieci);
+    v_buildings integer[] := tess_int_list(p_buildings);
+    v_first     integer := greatest(coalesce(p_firstweek, 1), 1);
+    v_last      integer := tess_weekcount(p_xueqi);
+    -- the weeks shown, as a bit set (bit w for week w)
+    v_shown     bigint := case when v_first > v_last then 0
+                               else ((1::bigint << (v_last + 1)) - 1) & ~((1::bigint << v_first) - 1) end;
 begin
-    return query select * from tess_usage_summary(null, p_firstweek, p_xueqi, p_jieci, p_buildings);
+    if v_first <= 1 then
+        -- The whole semester: nearly every group takes its finished
+        -- string.  Room by room (in id order) its 7 x n groups, each
+        -- room's usage rows read by the key, so the rows come out nearly
+        -- in order and sorting them costs a small sort per room.
+        return query
+        select c.roomname, c.zws, c.zkrs, c.use_sm, c.limit_sm, c.id,
+               (case when g.all_weeks is null then ''
+                     when g.all_weeks & ~v_shown = 0 then g.usage
+                     else tess_usage_cut(g.users, g.weeks, v_shown) end)::varchar
+          from (select v.id, v.roomname, v.zws, v.zkrs, v.use_sm, v.limit_sm
+                  from view_tessarium v
+                 where v.room_xueqi = p_xueqi
+                   and (cardinality(v_buildings) = 0 or v.building = any (v_buildings))
+                 order by v.id) c
+         cross join lateral (
+                select d, p.pos, u.all_weeks, u.usage, u.users, u.weeks
+                  from generate_series(1, 7) as d
+                 cross join unnest(v_periods) with ordinality as p(jieciid, pos)
+                  left join room_ap_usage u on u.ap_roomid = c.id and u.ap_day = d and u.ap_jiecidm = p.jieciid
+                ) g
+         order by c.id, g.d, g.pos;
+        return;
+    end if;
+
+    -- From the current week on: most strings are cut, each distinct week
+    -- set written once.
+    return query
+    with chosen as (
+        select v.id, v.roomname, v.zws, v.zkrs, v.use_sm, v.limit_sm
+          from view_tessarium v
+         where v.room_xueqi = p_xueqi
+           and (cardinality(v_buildings) = 0 or v.building = any (v_buildings))
+    ),
+    cut as (
+        select u.ap_roomid, u.ap_day, u.ap_jiecidm, cardinality(u.users) as texts, e.ap_user,
+               e.weeks & v_shown as weeks
+          from chosen c
+         cross join lateral (
+                -- each room's rows by the key, not a scan of every semester's
+                select u.* from room_ap_usage u where u.ap_roomid = c.id offset 0) u
+         cross join unnest(u.users, u.weeks) as e(ap_user, weeks)
+         where u.ap_jiecidm = any (v_periods)
+           and e.weeks & v_shown <> 0
+    ),
+    masks as materialized (
+        select m.weeks, tess_week_ranges(m.weeks) as list
+          from (select distinct t.weeks from cut t) m
+    ),
+    rewritten as (
+        -- a group of one text (most of them) needs no ordered aggregate
+        select t.ap_roomid, t.ap_day, t.ap_jiecidm, t.ap_user || '(' || m.list || ')' as usage
+          from cut t
+          join masks m on m.weeks = t.weeks
+         where t.texts = 1
+        union all
+        select t.ap_roomid, t.ap_day, t.ap_jiecidm,
+               string_agg(t.ap_user || '(' || m.list || ')', '' order by t.weeks & -t.weeks) as usage
+          from cut t
+          join masks m on m.weeks = t.weeks
+         where t.texts > 1
+         group by t.ap_roomid, t.ap_day, t.ap_jiecidm
+    )
+    select c.roomname, c.zws, c.zkrs, c.use_sm, c.limit_sm, c.id, coalesce(r.usage, '')::varchar
+      from chosen c
+     cross join generate_series(1, 7) as d
+     cross join unnest(v_periods) with ordinality as p(jieciid, pos)
+      left join rewritten r on r.ap_roomid = c.id and r.ap_day = d and r.ap_jiecidm = p.jieciid
+     order by c.id, d, p.pos;
 end
 $$;
 
