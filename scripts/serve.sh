@@ -150,6 +150,7 @@ if [ "$command" = serve ]; then
 # Written by scripts/serve.sh; a rerun replaces this file.
 listen_addresses = '$listen'
 port = $port
+unix_socket_directories = '$datadir'
 ssl = on
 ssl_cert_file = '$tls/server.crt'
 ssl_key_file = '$tls/server.key'
