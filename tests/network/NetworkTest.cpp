@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -352,4 +354,121 @@ TEST(NetworkFailover, ConfirmedLendingsSurviveThePromotionOfTheStandby)
     for (Clerk& c : clerks)
         c.db.Disconnect();
     check.Disconnect();
+}
+
+// Figures for scripts/bench-network.sh (not run by the test command): a
+// one-day search through TLS against the local socket, a lending's save
+// with and without the synchronous standby, and the reconnect after a
+// promotion.  Each figure is the median of many runs, alternating the two
+// ways so that the shared machine's load falls on both alike.
+namespace {
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Ms(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e6;
+}
+
+void SearchOneDay(CVekSqlOdbc& db)
+{
+    TimetableStore::SearchDay(db, 2, 2, 3, 0, -2, QStringLiteral("1,2"), QString(), QString());
+    while (db.Fetch() == SQL_SUCCESS) {
+    }
+}
+
+}  // namespace
+
+TEST(NetworkBench, DISABLED_Figures)
+{
+    constexpr int kRuns = 60;
+    qputenv("TESSARIUM_PGDATA", Env("TESSARIUM_NET_MAIN_DATA").toLocal8Bit());
+    CVekSqlOdbc local;
+    local.Connect(ConnectString::Build(QStringLiteral("(local)"), QStringLiteral("sa"), Password(),
+                                       QStringLiteral("tess_net")));
+    CVekSqlOdbc tls;
+    tls.Connect(Build(BothNames()));
+    std::vector<double> viaSocket, viaTls;
+    SearchOneDay(local);
+    SearchOneDay(tls);
+    for (int i = 0; i < kRuns; ++i) {
+        viaSocket.push_back(Ms([&] { SearchOneDay(local); }));
+        viaTls.push_back(Ms([&] { SearchOneDay(tls); }));
+    }
+    std::printf("one-day search: local socket %.2f ms, TLS %.2f ms (x%.2f)\n", Median(viaSocket), Median(viaTls),
+                Median(viaTls) / Median(viaSocket));
+
+    // Lendings of free cells of the generated campus, one cell each.
+    struct Cell {
+        int room, day, period;
+    };
+    std::vector<Cell> free;
+    tls.ExecuteSql(QStringLiteral("select a.ap_roomid, a.ap_dateid, a.ap_jiecidm from room_ap a "
+                                  "join room_xueqi x on x.id = a.ap_roomid "
+                                  "where x.room_xueqi = 0 and a.ap_user = '' order by 1, 2, 3 limit ?"),
+                   {3 * kRuns});
+    while (tls.Fetch() == SQL_SUCCESS) {
+        Cell c{};
+        tls.GetLong(1, c.room);
+        tls.GetLong(2, c.day);
+        tls.GetLong(3, c.period);
+        free.push_back(c);
+    }
+    ASSERT_EQ(free.size(), 3u * kRuns);
+    size_t cell = 0;
+    auto lend = [&](CVekSqlOdbc& db) {
+        const Cell c = free.at(cell++ % free.size());
+        const QString user = QStringLiteral("B%1").arg(cell);
+        CUnitOfWork unit(db);
+        HistoryStore::Run(db, HistoryStore::Lending(QStringLiteral("一教101"), QStringLiteral("第1周星期一"),
+                                                    QStringLiteral("第一节"), user));
+        db.ExecuteSql(QStringLiteral("{call room_ap_update (?,?,?,?)}"),
+                      {user, c.room, c.day, QString::number(c.period)});
+        unit.Commit();
+    };
+    auto saves = [&] {
+        std::vector<double> v;
+        for (int i = 0; i < kRuns; ++i)
+            v.push_back(Ms([&] { lend(tls); }));
+        return Median(v);
+    };
+    const double synchronous = saves();
+    RunAsOwner(Env("TESSARIUM_NET_SCRIPTS") + QStringLiteral("/standby.sh"),
+               {QStringLiteral("async"), QStringLiteral("--data"), Env("TESSARIUM_NET_MAIN_DATA")}, false);
+    const double alone = saves();
+    std::printf("lending save: with the synchronous standby %.2f ms, without %.2f ms (x%.2f)\n", synchronous, alone,
+                synchronous / alone);
+    RunAsOwner(Env("TESSARIUM_NET_SCRIPTS") + QStringLiteral("/standby.sh"),
+               {QStringLiteral("sync"), QStringLiteral("--data"), Env("TESSARIUM_NET_MAIN_DATA")}, false);
+
+    // The main server stops at once; the standby is promoted; the session's
+    // next command reconnects.
+    QElapsedTimer outage;
+    outage.start();
+    RunAsOwner(PgCtl(), {QStringLiteral("-D"), Env("TESSARIUM_NET_MAIN_DATA"), QStringLiteral("stop"),
+                         QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w")});
+    RunAsOwner(Env("TESSARIUM_NET_SCRIPTS") + QStringLiteral("/standby.sh"),
+               {QStringLiteral("promote"), QStringLiteral("--data"), Env("TESSARIUM_NET_STANDBY_DATA")}, false);
+    const qint64 promotedAt = outage.elapsed();
+    bool reconnected = false;
+    while (!reconnected && outage.elapsed() < promotedAt + 30000) {
+        try {
+            lend(tls);
+            reconnected = true;
+        } catch (const CDBException&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ASSERT_TRUE(reconnected);
+    std::printf("reconnect: %.2f s after the promotion (stop and promotion took %.2f s)\n",
+                (outage.elapsed() - promotedAt) / 1000.0, promotedAt / 1000.0);
+    local.Disconnect();
+    tls.Disconnect();
 }
