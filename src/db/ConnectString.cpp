@@ -105,7 +105,7 @@ bool IsLocal(const QString& serverName)
 // One "host", "host:port" or "[v6]:port"; false when it is none of them.
 static bool ParseOne(const QString& text, Endpoint& e)
 {
-    static const QRegularExpression hostPattern(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    static const QRegularExpression hostPattern(QStringLiteral("^[^\\s,:;={}'\"\\\\/\\[\\]()]+$"));
     static const QRegularExpression v6Pattern(QStringLiteral("^\\[([0-9A-Fa-f:.]+)\\](?::([0-9]+))?$"));
     const QString item = text.trimmed();
     QString host = item;

@@ -35,8 +35,9 @@ QList<Endpoint> ResolveAll(const QString& serverName);
 // Whether the name means the private server of this machine.
 bool IsLocal(const QString& serverName);
 // Whether the name can be connected to: "(local)", or one or more
-// comma-separated "host" / "host:port" / "[v6-address]:port" with host
-// names of letters, digits, '.', '-' and '_' and ports 1..65535.
+// comma-separated "host" / "host:port" / "[v6-address]:port": host names
+// without blanks, quotes, brackets, slashes or the separators of connection
+// strings (",:;={}"), ports 1..65535.
 bool IsValidName(const QString& serverName);
 
 // Where the imported certificate of the office's certificate authority is
