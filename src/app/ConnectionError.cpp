@@ -28,13 +28,15 @@ const Pattern kPatterns[] = {
     {"没有加密", Kind::Unencrypted},
     {"does not exist", Kind::NoDatabase},
     {"不存在", Kind::NoDatabase},
+    {"主机拒绝", Kind::NotAllowed},
     {"password authentication failed", Kind::WrongPassword},
-    {"口令认证失败", Kind::WrongPassword},
+    {"认证失败", Kind::WrongPassword},
     {"pg_hba.conf rejects connection", Kind::NotAllowed},
     {"no pg_hba.conf entry", Kind::NotAllowed},
     {"pg_hba.conf", Kind::NotAllowed},
     {"session is read-only", Kind::ReadOnly},
     {"read-only", Kind::ReadOnly},
+    {"只读", Kind::ReadOnly},
     {"Connection refused", Kind::Unreachable},
     {"拒绝连接", Kind::Unreachable},
     {"could not translate host name", Kind::Unreachable},
@@ -47,6 +49,8 @@ const Pattern kPatterns[] = {
     {"No such file or directory", Kind::Unreachable},
     {"the database system is starting up", Kind::Unreachable},
     {"the database system is shutting down", Kind::Unreachable},
+    {"数据库系统停止中", Kind::Unreachable},
+    {"数据库系统启动中", Kind::Unreachable},
 };
 
 }  // namespace
