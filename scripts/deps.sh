@@ -12,6 +12,7 @@ PACKAGES=(
     libgtest-dev googletest
     fonts-noto-cjk xvfb xauth poppler-utils
     libxlsxwriter-dev python3-openpyxl
+    openssl
 )
 
 missing=()

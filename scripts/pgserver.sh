@@ -103,3 +103,25 @@ pg_scratch_stop() {
     if [ -n "${SCRATCH_DIR:-}" ]; then pg_stop "$SCRATCH_DIR"; fi
     if [ -n "${SCRATCH_TMP:-}" ]; then rm -rf "$SCRATCH_TMP"; fi
 }
+
+# pg_port DATADIR: the port a running cluster listens on (line 4 of
+# postmaster.pid), 5432 when it is not running.
+pg_port() {
+    local port
+    port=$(sed -n 4p "$1/postmaster.pid" 2>/dev/null || true)
+    echo "${port:-5432}"
+}
+
+# pg_sql DATADIR DATABASE [psql args...]: psql as "sa" over the cluster's
+# own socket on whatever port it runs.  The password comes from PGPASSWORD,
+# else psql asks for it.
+pg_sql() {
+    local dir=$1 db=$2
+    shift 2
+    "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$(pg_port "$dir")" -U sa -d "$db" "$@"
+}
+
+# pg_running DATADIR: whether the cluster runs.
+pg_running() {
+    pg_as_owner "$PG_BIN/pg_ctl" -D "$1" status >/dev/null 2>&1
+}

@@ -10,6 +10,7 @@
 
 #include "BackupStore.h"
 #include "ConnectString.h"
+#include "ConnectionError.h"
 #include "DatabaseRestore.h"
 #include "DlgSetServeName.h"
 #include "GbkText.h"
@@ -141,6 +142,19 @@ const char* const kRetry =
     "请检查口令、用户名和网络连接情况!\n"
     "如果是因为更改了数据库服务器导致连接失败，按“否”重新设定你的服务器名称（安装了PostgreSQL的机器名称） ";
 
+// Connects; a failed connection is explained first (wrong password,
+// unreachable server, certificate refused ...), with the driver's text
+// behind the details button, before the login asks to retry.
+void ConnectShowingWhy(CVekSqlOdbc& db, const QString& connectString)
+{
+    try {
+        db.Connect(connectString);
+    } catch (const CDBException& e) {
+        Modal::WarnDetails(nullptr, ConnectionError::Message(e), e.m_strError);
+        throw;
+    }
+}
+
 // Trailing blanks (ASCII white space) removed; leading ones stay.
 QString TrimRight(const QString& text)
 {
@@ -195,7 +209,7 @@ bool CTessariumApp::Login()
             try {
                 const QString master = ConnectString::Build(m_sServerName, user, password,
                                                             QString::fromLatin1(ConnectString::kMaintenanceDatabase));
-                m_db.Connect(master);
+                ConnectShowingWhy(m_db, master);
                 m_sMasterConnect = master;
                 // Leftovers of a restore that was interrupted go first; the
                 // office's data is put back under its name when only a
@@ -238,7 +252,7 @@ bool CTessariumApp::Login()
         const QString connect = ConnectString::Build(m_sServerName, user, password, m_sDatabaseName);
         m_sLoginName = user;
         try {
-            m_db.Connect(connect);
+            ConnectShowingWhy(m_db, connect);
         } catch (const CDBException&) {
             if (Modal::AskYesNo(nullptr, QString::fromUtf8(kRetry)) == QMessageBox::No) {
                 CDlgSetServeName dialog(*this);

@@ -27,6 +27,9 @@ const QString kNoBackupFile =
 const QString kRetryAdministrator =
     "如果你是第一次使用本系统，请确保已经安装了PostgreSQL数据库！否则请检查口令、用户名和网络连接情况。\n"
     "如果是因为更改了数据库服务器导致连接失败，按“否”重新设定你的服务器名称（安装了PostgreSQL的机器名称） ";
+// Why a connection failed, shown before the retry question.
+const QString kWrongLogin = "用户名或口令不正确。";
+const QString kNoDatabase = "服务器上没有要使用的数据库，请让管理员（sa）登录创建它。";
 const QString kRetry =
     "请检查口令、用户名和网络连接情况!\n"
     "如果是因为更改了数据库服务器导致连接失败，按“否”重新设定你的服务器名称（安装了PostgreSQL的机器名称） ";
@@ -175,7 +178,7 @@ TEST_P(RefusedLoginTest, AsksToRetryAndTriesAgain)
     app.m_sDatabaseName = QStringLiteral("tess_app_absent_%1").arg(QCoreApplication::applicationPid());
     LoginRun run(app, {{c.user, saPassword}}, {QMessageBox::Yes});
     EXPECT_FALSE(run.Run(app));
-    EXPECT_EQ(run.Messages(), QStringList{kRetry});
+    EXPECT_EQ(run.Messages(), (QStringList{kWrongLogin, kRetry}));
     EXPECT_EQ(run.loginDialogs, 2);  // the retry, then the user gives up
     EXPECT_EQ(run.staleDialogs, 0);
     EXPECT_EQ(run.serverDialogs, 0);
@@ -220,7 +223,7 @@ TEST_P(WrongPasswordTest, RetriesWithAFreshDialog)
     {
         LoginRun run(app, {{user, wrong, 1}, {user, password}}, {c.answer});
         EXPECT_TRUE(run.Run(app));
-        EXPECT_EQ(run.Messages(), QStringList{c.administrator ? kRetryAdministrator : kRetry});
+        EXPECT_EQ(run.Messages(), (QStringList{kWrongLogin, c.administrator ? kRetryAdministrator : kRetry}));
         EXPECT_EQ(run.loginDialogs, 2);
         EXPECT_EQ(run.staleDialogs, 0);  // fields empty, semester reset
         EXPECT_EQ(run.serverDialogs, c.answer == QMessageBox::No ? 1 : 0);
@@ -321,7 +324,7 @@ TEST_F(CreationTest, DecliningCreatesNothing)
     // fails and the retry question follows.
     LoginRun run(app, {{"sa", saPassword}}, {QMessageBox::No, QMessageBox::Yes});
     EXPECT_FALSE(run.Run(app));
-    EXPECT_EQ(run.Messages(), (QStringList{kAskCreate, kRetry}));
+    EXPECT_EQ(run.Messages(), (QStringList{kAskCreate, kNoDatabase, kRetry}));
     EXPECT_EQ(run.loginDialogs, 2);
     EXPECT_FALSE(AppTest::DatabaseExists(name));
 }
