@@ -94,12 +94,27 @@ void CDatabaseRestore::CreateRoles(CVekSqlOdbc& admin) const
 
 QByteArray CDatabaseRestore::RunTool(const QString& tool, const QStringList& arguments, bool output) const
 {
-    const ConnectString::Endpoint e = ConnectString::Resolve(m_sServerName);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGPASSWORD"), m_sPassword);
     // Nothing else from the environment may redirect the tool elsewhere.
-    env.remove(QStringLiteral("PGSERVICE"));
-    env.remove(QStringLiteral("PGPASSFILE"));
+    for (const char* name : {"PGSERVICE", "PGPASSFILE", "PGSSLMODE", "PGSSLROOTCERT", "PGTARGETSESSIONATTRS",
+                             "PGHOSTADDR", "PGREQUIRESSL", "PGSSLCERT", "PGSSLKEY"})
+        env.remove(QString::fromLatin1(name));
+    // The tools reach the server the way the program's own sessions do: every
+    // server of the name, taking the one that accepts writes, and a network
+    // server only encrypted, with its certificate and name verified against
+    // the office's certificate authority.
+    QStringList hosts, ports;
+    for (const ConnectString::Endpoint& e : ConnectString::ResolveAll(m_sServerName)) {
+        hosts << e.host;
+        ports << QString::number(e.port);
+    }
+    if (!ConnectString::IsLocal(m_sServerName)) {
+        env.insert(QStringLiteral("PGSSLMODE"), QStringLiteral("verify-full"));
+        env.insert(QStringLiteral("PGSSLROOTCERT"), ConnectString::ServerCaPath());
+        env.insert(QStringLiteral("PGTARGETSESSIONATTRS"), QStringLiteral("read-write"));
+        env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(ConnectString::kConnectTimeoutSeconds));
+    }
     QProcess process;
     process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
@@ -107,8 +122,8 @@ QByteArray CDatabaseRestore::RunTool(const QString& tool, const QStringList& arg
     // read, stdout only when asked for.
     if (!output)
         process.setStandardOutputFile(QProcess::nullDevice());
-    QStringList args{QStringLiteral("--no-password"), QStringLiteral("-h"), e.host, QStringLiteral("-p"),
-                     QString::number(e.port), QStringLiteral("-U"), m_sUser};
+    QStringList args{QStringLiteral("--no-password"), QStringLiteral("-h"), hosts.join(QLatin1Char(',')),
+                     QStringLiteral("-p"), ports.join(QLatin1Char(',')), QStringLiteral("-U"), m_sUser};
     args += arguments;
     process.start(ToolPath(tool), args);
     if (!process.waitForStarted(-1))
