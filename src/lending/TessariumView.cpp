@@ -633,6 +633,9 @@ bool CTessariumView::ChoosePeriods(CRoom& day)
     if (result == QDialog::Rejected)
         return false;
     if (result == QDialog::Accepted) {
+        // Other periods make the day a new lending, whatever was saved.
+        if (day.sJieciChoosed != dlg.m_sChoosedIds)
+            day.bLendingSaved = false;
         day.sDayLabel = dlg.m_sTitle;
         day.sJieciNames = dlg.m_sChoosedNames;
         day.sJieciChoosed = dlg.m_sChoosedIds;
