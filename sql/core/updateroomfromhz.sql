@@ -5,6 +5,7 @@
 -- (empty, 0, negative, beyond the week count) are ignored; duplicates are
 -- harmless.  The text is stored as given; an all-blank text, or the
 -- reserved word "退还" (return) as in the other writers, frees the cell.
+-- A text holding any of ' | , ( ) is refused.
 create function updateroomfromhz(p_roomid integer, p_jiecidm integer, p_day integer,
                                  p_user varchar, p_weeks varchar)
 returns void
@@ -18,6 +19,13 @@ declare
     v_dateids integer[];
 begin
     perform tess_check_user_text(v_user);
+    -- The characters that separate the parts of usage strings, room lists
+    -- and notices cannot be part of a user text: a stored one would split
+    -- the entry wherever the text is read back.
+    if v_user ~ '[''|,()]' then
+        raise exception '使用者中不能输入如下字符: '',|()即眼号,分割号,逗号或者括号 '
+            using errcode = '22023';
+    end if;
     if p_day is null or p_day not between 1 and 7 then
         raise exception '星期必须在1到7之间(收到%)', p_day using errcode = '22023';
     end if;

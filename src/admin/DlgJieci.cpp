@@ -10,6 +10,7 @@
 #include "AdminStore.h"
 #include "ErrorGuard.h"
 #include "Modal.h"
+#include "NumberText.h"
 
 // ---- CJieciGrid --------------------------------------------------------------
 
@@ -29,7 +30,7 @@ CJieciGrid::CJieciGrid(QWidget* parent) : CAdminGrid(parent)
 bool CJieciGrid::ValidateEdit(const QString& text)
 {
     bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
+    const int n = TypedNumber(text, &ok);
     if (GetEditColumn() == kOrder && !ok) {
         Modal::Warn(this, QStringLiteral("显示顺序必须是整数！"));
         return false;
@@ -77,8 +78,8 @@ bool CJieciGrid::RowStatement(int row, GridStatement& statement)
     if (state == kDeleted)
         m_bDelete = true;
     statement = AdminStore::SavePeriod(state, GetExtraTextAt(0, row).toInt(), GetItemTextAt(kName, row),
-                                       GetItemTextAt(kOrder, row).trimmed().toInt(), GetItemTextAt(kRemark, row),
-                                       GetItemTextAt(kWidth, row).trimmed().toInt());
+                                       TypedNumber(GetItemTextAt(kOrder, row)), GetItemTextAt(kRemark, row),
+                                       TypedNumber(GetItemTextAt(kWidth, row)));
     return true;
 }
 

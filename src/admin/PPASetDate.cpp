@@ -12,6 +12,7 @@
 
 #include "AdminStore.h"
 #include "Modal.h"
+#include "NumberText.h"
 #include "Semester.h"
 #include "VekSqlOdbc.h"
 
@@ -72,7 +73,7 @@ CPPASetDate::CPPASetDate(CVekSqlOdbc& db, QWidget* parent)
     // a text that does not is refused when the page is left.
     connect(m_pWeeks, &QLineEdit::textEdited, this, [this](const QString& text) {
         bool ok = false;
-        const int weeks = text.trimmed().toInt(&ok);
+        const int weeks = TypedNumber(text, &ok);
         if (ok && weeks >= 0 && weeks <= kMaxWeeks)
             m_nWeeks[m_nShown] = weeks;
     });
@@ -105,7 +106,7 @@ void CPPASetDate::ShowIndex(int xueqi)
 bool CPPASetDate::TakeWeeks()
 {
     bool ok = false;
-    const int weeks = m_pWeeks->text().trimmed().toInt(&ok);
+    const int weeks = TypedNumber(m_pWeeks->text(), &ok);
     QString message;
     if (!ok)
         message = QStringLiteral("请输入一个整数。");

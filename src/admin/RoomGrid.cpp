@@ -2,6 +2,7 @@
 
 #include "AdminStore.h"
 #include "Modal.h"
+#include "NumberText.h"
 #include "VekSqlOdbc.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 bool IsSeatCount(const QString& text)
 {
     bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
+    const int n = TypedNumber(text, &ok);
     return ok && n >= 0;
 }
 
@@ -57,8 +58,8 @@ bool CRoomGrid::RowStatement(int row, GridStatement& statement)
     // ValidateEdit.
     statement = AdminStore::SaveRoom(GetExtraTextAt(kRoomId, row).toInt(), GetExtraTextAt(kBuildingId, row).toInt(),
                                      GetExtraTextAt(kUseCode, row).toInt(), GetItemTextAt(kRoom, row),
-                                     GetItemTextAt(kSeats, row).trimmed().toInt(),
-                                     GetItemTextAt(kExamSeats, row).trimmed().toInt());
+                                     TypedNumber(GetItemTextAt(kSeats, row)),
+                                     TypedNumber(GetItemTextAt(kExamSeats, row)));
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "CalendarStore.h"
 #include "Modal.h"
+#include "NumberText.h"
 #include "UsageText.h"
 #include "VekSqlOdbc.h"
 
@@ -92,8 +93,9 @@ void CConditionBar::FillBar(CVekSqlOdbc& db, int xueqi)
 void CConditionBar::GetValues()
 {
     m_sUseType = QString::number(UseTypeCode());
-    m_sMax = m_cboMax->currentText();
-    m_sMin = m_cboMin->currentText();
+    // Head counts typed with full-width digits count as the same numbers.
+    m_sMax = NormaliseDigits(m_cboMax->currentText());
+    m_sMin = NormaliseDigits(m_cboMin->currentText());
     m_sUser = m_editUser->text();
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -59,6 +60,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     CreateStatusBar();
     CreateMenus();
     RefreshTitle();
+    // Where no window manager maximises the window (a bare X server, some
+    // thin clients) it keeps the size it has: give it the screen's area.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     qApp->installEventFilter(this);
 }
 

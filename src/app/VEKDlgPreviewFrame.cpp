@@ -10,9 +10,7 @@
 bool CVEKDlgMainPreView::Print(QPrinter& printer)
 {
     const QPageLayout remembered = printer.pageLayout();
-    printer.setPageOrientation(m_frame.m_nOrientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (m_frame.m_nPaperSize != -1)
-        printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(m_frame.m_nPaperSize)));
+    m_frame.ApplyPageSetup(printer);
     const bool printed = PrintPages(printer, m_frame.m_nPages, [&](QPainter& painter, int page) {
         m_frame.m_drawPage(painter, printer, page, m_frame.m_pData);
     });
@@ -31,6 +29,13 @@ CVEKDlgPreviewFrame::CVEKDlgPreviewFrame(PreviewPageDrawer drawPage, QWidget* ow
       m_nOrientation(orientation),
       m_nPaperSize(paperSize)
 {
+}
+
+void CVEKDlgPreviewFrame::ApplyPageSetup(QPrinter& printer) const
+{
+    printer.setPageOrientation(m_nOrientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (m_nPaperSize != -1)
+        printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(m_nPaperSize)));
 }
 
 QString CVEKDlgPreviewFrame::Title() const
@@ -61,6 +66,10 @@ bool CVEKDlgPreviewFrame::Run()
         Modal::MessageBox(m_pOwner, QStringLiteral("命令失败。"));
         return false;
     }
+    // The preview lays out its pages in the printer's page set-up: it must
+    // be the printout's (a landscape printout shown on portrait pages loses
+    // its right-hand side).
+    ApplyPageSetup(printer);
     CVEKDlgPreview preview(&printer, nullptr);
     preview.setWindowTitle(Title());
     preview.setWindowState(Qt::WindowMaximized);

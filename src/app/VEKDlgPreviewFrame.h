@@ -51,6 +51,8 @@ public:
     bool Run();
 
     QString Title() const;
+    // Sets the frame's orientation and paper on `printer`.
+    void ApplyPageSetup(QPrinter& printer) const;
     int Pages() const { return m_nPages; }
 
 private:

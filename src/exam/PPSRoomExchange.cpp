@@ -276,7 +276,10 @@ QVector<StoreStatement> CPPSRoomExchange::ExchangeStatements() const
         }
     }
 
-    // The arrangements of conflicting rooms left unmarked are suspended.
+    // The arrangements of conflicting rooms left unmarked are suspended:
+    // written as an exchange without a target, so that the history entry
+    // (and the notice printed from it) carries the exam day like every
+    // other suspension.
     const CExamRoomGrid* conflicts = ConflictRoomPage()->Grid();
     for (int row = 0; row < conflicts->GetRowCount(); ++row) {
         if (conflicts->GetRowStateAt(row) != 0)
@@ -291,8 +294,8 @@ QVector<StoreStatement> CPPSRoomExchange::ExchangeStatements() const
         const QString room = conflicts->GetItemTextAt(0, row);
         for (const Record& record : records)
             if (!record.merged)
-                statements << HistoryStore::ExamCancelled(record.arrangement + QLatin1Char('|') + room,
-                                                          record.periodNames);
+                statements << ExamStore::Exchange(room, record.arrangement, QString(), QStringLiteral("停课"),
+                                                  record.periodNames, time->Day(), 0);
     }
 
     return statements + FillStatements();

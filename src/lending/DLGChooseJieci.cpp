@@ -1,10 +1,13 @@
 #include "DLGChooseJieci.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -71,6 +74,7 @@ void CDLGChooseJieci::InitDialog()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    FitListToPeriods();
     if (m_sChoosedIds.isEmpty())
         return;
     for (const QString& id : m_sChoosedIds.split(QLatin1Char(','))) {
@@ -82,6 +86,20 @@ void CDLGChooseJieci::InitDialog()
             }
         }
     }
+}
+
+void CDLGChooseJieci::FitListToPeriods()
+{
+    // Every period in sight without scrolling, as far as the screen allows:
+    // a day of fourteen periods must not hide its last ones.
+    const int rows = m_listJieci->count();
+    if (rows == 0)
+        return;
+    int height = 2 * m_listJieci->frameWidth() + rows * m_listJieci->sizeHintForRow(0);
+    if (const QScreen* screen = this->screen())
+        height = std::min(height, screen->availableGeometry().height() * 2 / 3);
+    m_listJieci->setMinimumHeight(height);
+    adjustSize();
 }
 
 void CDLGChooseJieci::OnOK()

@@ -36,6 +36,9 @@ public:
     int m_nChoosedCount = 0;
 
 private:
+    // Makes the period list tall enough to show every period.
+    void FitListToPeriods();
+
     const CSemesterState& m_state;
     QLabel* m_labelTitle;
     QLabel* m_labelMax;

@@ -54,7 +54,8 @@ int PrepareSave(CVEKGrid& grid, CTessariumDoc& doc, const CSemesterState& state,
     QString user = CConditionBar::SaveSentinel();
     int notices = 0;
 
-    for (int row : RowsToWrite(grid, doc)) {
+    const QVector<int> rows = RowsToWrite(grid, doc);
+    for (int row : rows) {
         CRoom* day = DayOfRow(grid, doc, row);
         for (const QString& id : day->sJieciChoosed.split(QLatin1Char(','))) {
             const int column = PeriodColumn(state, id.toInt());
@@ -82,8 +83,11 @@ int PrepareSave(CVEKGrid& grid, CTessariumDoc& doc, const CSemesterState& state,
         grid.AddSql(lend.sql, lend.params);
     }
 
+    // A day whose lendings an earlier save already wrote (the save of the
+    // other days that were chosen while this one was not) needs no new one
+    // when there is something else to save.
     for (const CRoom* day : doc.Days()) {
-        if (day->sRooms.isEmpty()) {
+        if (day->sRooms.isEmpty() && !(day->bLendingSaved && !rows.isEmpty())) {
             message = QStringLiteral("你有") + QStringLiteral("第%1周星期%2").arg(day->nWeek).arg(day->nDay) +
                       QStringLiteral("的教室没有安排");
             return 0;
@@ -115,8 +119,11 @@ void WriteLendings(CVekSqlOdbc& db, CVEKGrid& grid, const CTessariumDoc& doc, in
     grid.ClearSql();
     // Only the written rows are saved: a changed row of a day that is no
     // longer chosen (or out of view) keeps its changes for a later save.
-    for (int row : written)
+    for (int row : written) {
         grid.SetRowStateAt(row, CVEKGrid::kUnchanged);
+        if (CRoom* day = DayOfRow(grid, doc, row))
+            day->bLendingSaved = true;
+    }
     grid.SetModifiedFlag(grid.IsModified());
     grid.Redraw();
 }

@@ -11,7 +11,8 @@
 //
 // One save carries exactly one user text: every lent or returned cell of
 // every changed row must hold the same text, and every chosen day must have
-// a changed row.
+// a changed row, unless an earlier save already wrote lendings of that day
+// and other rows are to be written.
 
 #include <QString>
 #include <QVector>
@@ -49,6 +50,7 @@ QVector<GridStatement> HistoryEntries(const CTessariumDoc& doc, int xueqi);
 // Runs the grid's statement list and then the history entries, all or
 // nothing, and commits them; afterwards the written rows are unchanged
 // again, and changed rows that were not written keep their changes.
+// The days of the written rows count as saved (CRoom::bLendingSaved).
 // A failing statement raises CDBException: nothing is written and the
 // grid keeps its changes.
 void WriteLendings(CVekSqlOdbc& db, CVEKGrid& grid, const CTessariumDoc& doc, int xueqi);

@@ -462,10 +462,25 @@ int CTessariumView::RunPrepareSave()
     return notices;
 }
 
+bool CTessariumView::PrintBeforeSaving()
+{
+    if (RunPrepareSave() == 0)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    CopyPrinterSettings(DefaultPrinter(), printer);
+    // Without a printer the notices go to a PDF file; a clerk who cancels
+    // choosing it decides whether the lendings are saved unprinted.
+    if (!PrepareOutput(printer, this))
+        return Modal::AskYesNo(this, QStringLiteral("教室借用通知单没有打印。要不打印通知单，直接保存吗？")) ==
+               QMessageBox::Yes;
+    PrintNotices(printer);
+    return true;
+}
+
 bool CTessariumView::SaveLendings()
 {
-    if (m_work.settings->m_bPrintBeforeSave)
-        OnDirectPrint();
+    if (m_work.settings->m_bPrintBeforeSave && !PrintBeforeSaving())
+        return false;
     if (RunPrepareSave() == 0)
         return false;
     WriteLendings(Db(), *m_grid, m_doc, State().m_nXueqi);
@@ -618,6 +633,9 @@ bool CTessariumView::ChoosePeriods(CRoom& day)
     if (result == QDialog::Rejected)
         return false;
     if (result == QDialog::Accepted) {
+        // Other periods make the day a new lending, whatever was saved.
+        if (day.sJieciChoosed != dlg.m_sChoosedIds)
+            day.bLendingSaved = false;
         day.sDayLabel = dlg.m_sTitle;
         day.sJieciNames = dlg.m_sChoosedNames;
         day.sJieciChoosed = dlg.m_sChoosedIds;
@@ -759,20 +777,8 @@ void CTessariumView::DrawCalendar(QPainter& painter)
         painter.setPen(Qt::black);
         painter.drawLine((last + 1) * cw, 2 * ch, (last + 1) * cw, 9 * ch);
     };
-    int runStart = 2;
-    int runMonth = m_tStart.date().month();
-    int previousDay = 0;
-    for (int c = 2; c <= weeks + 1; ++c) {
-        const QDate date = DayDate(m_tStart, c - 1, 1).date();
-        if (c > 2 && date.day() < previousDay && c - runStart > 1) {
-            closeRun(runStart, c - 1, runMonth);
-            runStart = c;
-            runMonth = date.month();
-        }
-        previousDay = date.day();
-    }
-    if (weeks > 0)
-        closeRun(runStart, weeks + 1, runMonth);
+    for (const MonthRun& run : MonthRuns(m_tStart, weeks))
+        closeRun(run.firstWeek + 1, run.lastWeek + 1, run.month);
 
     // Chosen days and the cell under the mouse.
     for (const CRoom* day : m_doc.Days()) {

@@ -68,6 +68,9 @@ public:
     // Runs the save preparation for printing and prints every page of the
     // notices on `printer` (nothing when the preparation failed).
     bool PrintNotices(QPrinter& printer);
+    // Prints the notices before a save; false when the save must not go on
+    // (nothing to save, or the clerk would not save unprinted).
+    bool PrintBeforeSaving();
 
     // ---- calendar ----
     // The day of an open calendar cell under a point, or false.

@@ -75,6 +75,19 @@ QString DayInMessage(int week, int weekday)
     return QString::asprintf("第%d周星期%d", week, weekday);
 }
 
+QVector<MonthRun> MonthRuns(const QDateTime& startDay, int weekCount)
+{
+    QVector<MonthRun> runs;
+    for (int week = 1; week <= weekCount; ++week) {
+        const int month = DayDate(startDay, week, 7).date().month();
+        if (!runs.isEmpty() && runs.last().month == month)
+            runs.last().lastWeek = week;
+        else
+            runs.append({week, week, month});
+    }
+    return runs;
+}
+
 bool FindToday(const QDateTime& startDay, int weekCount, const QDateTime& now, int& week, int& weekday)
 {
     // The same result as walking the semester day by day and comparing

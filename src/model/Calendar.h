@@ -36,6 +36,19 @@ QString DayLabel(const QDateTime& startDay, int week, int weekday);
 // "第3周星期2", the form of days in messages.
 QString DayInMessage(int week, int weekday);
 
+// The months over the calendar's week columns: consecutive weeks under one
+// month label.  A week is labelled with the month of its last day, so a
+// month's label begins at the week that holds its 1st (a semester starting
+// Monday 31 August shows "9月" from week 1).  Runs cover weeks 1 to
+// `weekCount` in order; none when `weekCount` is 0 or less.
+struct MonthRun {
+    int firstWeek = 0;
+    int lastWeek = 0;
+    int month = 0;
+    bool operator==(const MonthRun&) const = default;
+};
+QVector<MonthRun> MonthRuns(const QDateTime& startDay, int weekCount);
+
 // Today's cell: the (week, weekday) of the semester whose date is the date
 // of `now`, among the `weekCount` weeks from `startDay`.  False (week and
 // weekday untouched) when today lies outside the semester.

@@ -13,6 +13,7 @@ void CRoom::ChoosePeriods(const CSemesterState& state, const QVector<int>& index
     sJieciChoosed = JieciIdList(state, indexes);
     sJieciNames = JieciNameList(state, indexes);
     nJieciCount = sJieciChoosed.isEmpty() ? 0 : int(sJieciChoosed.count(QLatin1Char(','))) + 1;
+    bLendingSaved = false;
 }
 
 void CRoom::AddLentRoom(const QString& building, const QString& roomNumber, const QString& displayName)

@@ -21,7 +21,7 @@ public:
 
     // Sets the chosen periods from positions in the period list of `state`
     // (`nJieciCount`, `sJieciChoosed`, `sJieciNames`), in the order of the
-    // period list.
+    // period list.  A day with new periods has no saved lending yet.
     void ChoosePeriods(const CSemesterState& state, const QVector<int>& indexes);
     // Adds a lent room of `building` to `sRooms` (MergeRoomList, the room's
     // displayed name starting a new group) and, when it starts a new group,
@@ -49,6 +49,10 @@ public:
     QString sJieciChoosed;
     // "table" followed by the day id.
     QString sTable;
+    // True once a save has written lendings of this day in its chosen
+    // periods: a later save need not find another lending for it.
+    // Choosing other periods clears it.
+    bool bLendingSaved = false;
 };
 
 // The document: the chosen days in the order they were added.  At most one

@@ -32,8 +32,7 @@ void CDlgSingleRoomAP::OnInitDialog()
     }
     m_pGrid->m_sRoomId = m_sRoomId;
     PlaceGrid();
-    const int n = m_state.m_nJieciCount;
-    m_pGrid->SetupColumns(m_state, (m_pGrid->ClientWidth() - 16) / (7 * n + 1));
+    m_pGrid->SetupColumns(m_state, m_pGrid->ClientWidth());
     m_pGrid->Load(m_db, m_nXueqi, m_nWeekCount);
 }
 

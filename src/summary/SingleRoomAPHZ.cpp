@@ -15,7 +15,7 @@ CSingleRoomAPHZ::CSingleRoomAPHZ(QWidget* parent) : CVEKGrid(parent)
     SetSortable(false);
 }
 
-void CSingleRoomAPHZ::SetupColumns(const CSemesterState& state, int width)
+void CSingleRoomAPHZ::SetupColumns(const CSemesterState& state, int clientWidth)
 {
     DeleteAllColumns();
     m_nJieci = state.m_nJieciCount;
@@ -25,11 +25,19 @@ void CSingleRoomAPHZ::SetupColumns(const CSemesterState& state, int width)
         m_jieciNames << state.m_sJieciName[j];
         m_jieciIds << state.m_nJieciId[j];
     }
+    // Every column gets an even share of the width; where that is too
+    // narrow for a week number (many periods a day), the week column takes
+    // what the number needs and the periods share the rest.
+    const int usable = clientWidth - 16;
+    const int share = usable / (7 * m_nJieci + 1);
+    const int weekNeeds = QFontMetrics(GetCellFont()).horizontalAdvance(QStringLiteral("00")) + 8;
+    const int weekWidth = std::max(share, weekNeeds);
+    const int periodWidth = m_nJieci > 0 ? std::max(1, (usable - weekWidth) / (7 * m_nJieci)) : share;
     // The view only reads: no cell opens an editor.
-    AddColumn(width, QStringLiteral("周"), false);
+    AddColumn(weekWidth, QStringLiteral("周"), false);
     for (int d = 0; d < 7; ++d)
         for (int j = 0; j < m_nJieci; ++j)
-            AddColumn(width, m_jieciNames[j], false);
+            AddColumn(periodWidth, m_jieciNames[j], false);
     SetFixedColumn(0);
 }
 
@@ -96,6 +104,37 @@ void CSingleRoomAPHZ::OnGridMouseMove(Qt::MouseButtons buttons, int x, int y)
     CVEKGrid::OnGridMouseMove(buttons, x, y);
 }
 
+QString CSingleRoomAPHZ::HeaderTitle(int column, QFont& font) const
+{
+    const int w = GetColumnWidth(column);
+    const int r = GetRowHeight();
+    // Two thirds of the row height, the characters narrowed so that the
+    // title takes the column less one byte's width; smaller only where even
+    // the narrowed title does not fit.
+    auto fit = [&](const QString& title) {
+        font = GetCellFont();
+        font.setWeight(QFont::Normal);
+        font.setItalic(false);
+        int pixels = qMax(1, 2 * r / 3);
+        font.setPixelSize(pixels);
+        const int bytes = GbkText::Width(title);
+        const int natural = QFontMetrics(font).horizontalAdvance(title);
+        if (bytes > 0 && natural > 0)
+            font.setStretch(qBound(kNarrowest, 100 * w * bytes / ((bytes + 1) * natural), 100));
+        while (pixels > kSmallestHeader && QFontMetrics(font).horizontalAdvance(title) > w - 2)
+            font.setPixelSize(--pixels);
+        return QFontMetrics(font).horizontalAdvance(title) <= w - 2;
+    };
+    const QString title = GetColumnTitle(column);
+    if (fit(title) || column == 0 || m_nJieci <= 0)
+        return title;
+    // Too many periods for their names: each shows its place in the day
+    // (the status line names the period under the mouse).
+    const QString place = QString::number((column - 1) % m_nJieci + 1);
+    fit(place);
+    return place;
+}
+
 void CSingleRoomAPHZ::OnAfterDraw(QPainter& painter)
 {
     const int r = GetRowHeight();
@@ -119,21 +158,8 @@ void CSingleRoomAPHZ::OnAfterDraw(QPainter& painter)
         painter.drawLine(left, r - 1, left + w - 1, r - 1);
         painter.drawLine(left + w - 1, 0, left + w - 1, r - 1);
         if (averageChar < w) {
-            const QString title = GetColumnTitle(c);
-            // Two thirds of the row height, the characters narrowed so that
-            // the title takes the column less one byte's width; smaller only
-            // where even the narrowed title does not fit.
-            QFont font = GetCellFont();
-            font.setWeight(QFont::Normal);
-            font.setItalic(false);
-            int pixels = qMax(1, 2 * r / 3);
-            font.setPixelSize(pixels);
-            const int bytes = GbkText::Width(title);
-            const int natural = QFontMetrics(font).horizontalAdvance(title);
-            if (bytes > 0 && natural > 0)
-                font.setStretch(qBound(1, 100 * w * bytes / ((bytes + 1) * natural), 100));
-            while (pixels > 6 && QFontMetrics(font).horizontalAdvance(title) > w - 2)
-                font.setPixelSize(--pixels);
+            QFont font;
+            const QString title = HeaderTitle(c, font);
             painter.setFont(font);
             painter.setPen(pal.color(QPalette::WindowText));
             painter.drawText(QRect(left, 0, w, r), Qt::AlignCenter | Qt::TextSingleLine,

@@ -21,8 +21,18 @@ public:
     QString m_sRoomId;
 
     // Adds the week column and one column per weekday and period of
-    // `state` (its periods in display order), each `width` pixels wide.
-    void SetupColumns(const CSemesterState& state, int width);
+    // `state` (its periods in display order) over `clientWidth` pixels:
+    // even shares, but the week column at least as wide as a two-digit
+    // week number needs.
+    void SetupColumns(const CSemesterState& state, int clientWidth);
+    // The header text of `column` and the font it is drawn in: the
+    // period's name, or its place in the day (1, 2, ...) where the name
+    // does not fit at a legible size.
+    QString HeaderTitle(int column, QFont& font) const;
+    // The smallest header characters, in pixels, and the narrowest
+    // stretch of them, in percent.
+    static constexpr int kSmallestHeader = 9;
+    static constexpr int kNarrowest = 60;
     // Loads the room's cells of semester `xueqi`, weeks 1 to `weekCount`:
     // one row per week, each cell at its weekday and period (periods that
     // are not in the list are left out).  Raises

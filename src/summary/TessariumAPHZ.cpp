@@ -149,6 +149,12 @@ QString CTessariumAPHZ::CheckUsageString(const QString& text, int weekCount)
         const QString user = m.captured(1);
         if (user.trimmed().isEmpty())
             return message + range;
+        // The user text of an entry obeys the same rule as every user text
+        // typed elsewhere: the characters that separate the parts of
+        // usage strings, room lists and notices are refused.
+        const QString refused = CheckUserText(user, false, UserTextMessage::ConditionBar);
+        if (!refused.isEmpty())
+            return refused;
         const QStringList items = m.captured(2).split(QLatin1Char(','));
         for (const QString& it : items) {
             const QRegularExpressionMatch w = item.match(it);

@@ -73,7 +73,8 @@ public:
     // The refusal message for an edited usage string, empty when it may be
     // stored: entries "user text(week list)" one after the other, a week
     // list of week numbers or ranges a-b (a <= b) within 1..weekCount
-    // (no upper bound when weekCount is 0), user texts not blank.  The
+    // (no upper bound when weekCount is 0), user texts not blank and free
+    // of the characters every user text refuses (CheckUserText).  The
     // empty text (return every week) is fine.
     static QString CheckUsageString(const QString& text, int weekCount);
 

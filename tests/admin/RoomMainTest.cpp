@@ -151,7 +151,8 @@ TEST_F(RoomMainTest, SavedRoomsReloadAndDuplicateNumbersAreRefused)
     dlg->OnSave();
     row = FindRow(grid, CRoomGrid::kRoom, QStringLiteral("202"));
     ASSERT_GE(row, 0);
-    ASSERT_TRUE(EditCell(grid, CRoomGrid::kSeats, row, QStringLiteral("45")));
+    // Typed with full-width digits, as Chinese input methods do.
+    ASSERT_TRUE(EditCell(grid, CRoomGrid::kSeats, row, QStringLiteral("４５")));
     dlg->OnSave();
     EXPECT_EQ(Rows(QStringLiteral("select zws from view_room_info where roomname = '二教202'")), QStringList{"45"});
 

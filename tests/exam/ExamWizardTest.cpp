@@ -244,7 +244,7 @@ TEST_F(ExamTest, WholeWizardMovesTheDisplacedArrangementsAndFinishCommits)
                            QStringLiteral("物理系上课|一教101->二教202|%1|第一节|调课").arg(day),
                            QStringLiteral("化学系上课|一教101|%1|第二节|停课").arg(day),
                            QStringLiteral("数学系上课|一教102->二教201|%1|第一节,第二节|调课").arg(day),
-                           QStringLiteral("英语系上课|一教103|第二节||停课"),
+                           QStringLiteral("英语系上课|一教103|%1|第二节|停课").arg(day),
                            QStringLiteral("一教101,102,103|%1第一节,第二节||高数期中考试").arg(day),
                        }));
 }

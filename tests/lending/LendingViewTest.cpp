@@ -164,6 +164,8 @@ TEST_F(LendingTest, HeadCountsTypedAsTextDoNotBreakTheSearch)
         {"abc", "", 3},         // no number: no bound, lendable rooms only
         {"1'); drop table room; --", "", 3},
         {"", "100", 2},         // at most 100 seats and free
+        {"５０", "", 2},        // full-width digits as an input method types them
+        {"", "　１００", 2},
     };
     for (const Case& c : cases) {
         view.Bar()->MinBox()->setEditText(QString::fromUtf8(c.min));

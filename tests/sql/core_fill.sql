@@ -73,10 +73,10 @@ select throws_ok($$ select room_ap_fill(11, 'x', 0, 1, 2, '1', 0, 0, 0) $$, '220
 -- Hostile text through the bulk writers: stored as typed, or refused when
 -- it does not fit a cell.
 select room_ap_fill(13, $$a'b\c;d"--😀$$, 4, 1, 1, '1', 0, 0, 0);
-select updateroomfromhz(13, 2, 4, $$);select 1;--$$, '1');
+select updateroomfromhz(13, 2, 4, $$;select 1;--\$$, '1');
 select results_eq($$ select ap_user::text from room_ap where ap_roomid = 13 and ap_dateid = 14 and ap_jiecidm in (1, 2)
                       order by ap_jiecidm $$,
-                  $$ values ($t$a'b\c;d"--😀$t$), ($t$);select 1;--$t$) $$,
+                  $$ values ($t$a'b\c;d"--😀$t$), ($t$;select 1;--\$t$) $$,
                   'quotes, backslashes, semicolons and emoji are stored as typed');
 select throws_ok($$ select room_ap_fill(13, repeat('长', 128), 4, 1, 1, '1', 0, 0, 0) $$, '22001', null,
                  'the fill refuses a text wider than a cell');

@@ -5,6 +5,7 @@
 // period 1 on Wednesday in weeks 1-9 and 12, and by "物理系" in week 10.
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
