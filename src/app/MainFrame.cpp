@@ -16,6 +16,7 @@
 #include "ConditionBar.h"
 #include "ErrorGuard.h"
 #include "Modal.h"
+#include "RightsStore.h"
 #include "TessariumApp.h"
 
 namespace {
@@ -101,6 +102,10 @@ void CMainFrame::CreateStatusBar()
     m_paneMessage = new QLabel(this);
     m_paneMessage->setObjectName(QStringLiteral("messagePane"));
     bar->addWidget(m_paneMessage, 1);
+    m_paneRights = new QLabel(this);
+    m_paneRights->setObjectName(QStringLiteral("rightsPane"));
+    m_paneRights->hide();
+    bar->addPermanentWidget(m_paneRights);
     // Keyboard lock indicators, shown as in every desktop program of its
     // kind, and a narrow last pane.
     for (const char* text : {"CAP", "NUM", "SCRL"}) {
@@ -174,11 +179,32 @@ void CMainFrame::SetView(CFrameView* view)
     UpdateCommandUI();
 }
 
+void CMainFrame::SetRights(const LoginRights* rights)
+{
+    m_pRights = rights;
+    // The refused commands say why instead of what they do.
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const QString why = ScreenRouter::Refusal(static_cast<Cmd>(it.key()), rights);
+        if (why.isEmpty())
+            continue;
+        it.value()->setToolTip(why);
+        it.value()->setStatusTip(why);
+    }
+    const bool restricted = rights && !rights->changeData;
+    if (restricted) {
+        m_paneRights->setText(QStringLiteral("只能浏览：借用、保存和修改数据的命令已停用"));
+        m_paneRights->setToolTip(ScreenRouter::Refusal(Cmd::Save, rights));
+    }
+    m_paneRights->setVisible(restricted);
+    RefreshTitle();
+    UpdateCommandUI();
+}
+
 void CMainFrame::UpdateCommandUI()
 {
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const Cmd cmd = static_cast<Cmd>(it.key());
-        bool enabled = true;
+        bool enabled = ScreenRouter::Refusal(cmd, m_pRights).isEmpty();
         switch (cmd) {
         case Cmd::Exit:
         case Cmd::About:
@@ -187,7 +213,7 @@ void CMainFrame::UpdateCommandUI()
         case Cmd::PrintSetup:
             break;
         default:
-            enabled = m_pView && m_pView->IsCommandEnabled(cmd);
+            enabled = enabled && m_pView && m_pView->IsCommandEnabled(cmd);
         }
         it.value()->setEnabled(enabled);
     }
@@ -219,7 +245,7 @@ void CMainFrame::OnCommand(Cmd cmd)
     default:
         break;
     }
-    if (!m_pView || !m_pView->IsCommandEnabled(cmd))
+    if (!m_pView || !m_pView->IsCommandEnabled(cmd) || !ScreenRouter::Refusal(cmd, m_pRights).isEmpty())
         return;
     Guarded(this, [&] { m_pView->OnCommand(cmd); });
     UpdateCommandUI();

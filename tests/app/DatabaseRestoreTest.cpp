@@ -118,7 +118,9 @@ TEST(DatabaseRestoreToolTest, FailedBackupLeavesNoPartialFile)
             ADD_FAILURE() << "backup without the right to read everything succeeded";
         } catch (const CDBException& e) {
             EXPECT_TRUE(e.m_strError.contains("pg_dump")) << e.m_strError.toStdString();
-            EXPECT_TRUE(e.m_strError.contains("permission denied")) << e.m_strError.toStdString();
+            // pg_dump speaks Chinese where the zh_CN.UTF-8 locale is installed.
+            EXPECT_TRUE(e.m_strError.contains("permission denied") || e.m_strError.contains(QStringLiteral("权限不够")))
+                << e.m_strError.toStdString();
             EXPECT_FALSE(e.m_strError.contains(password));
         }
     }
