@@ -63,7 +63,7 @@ QString BackupFolder()
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir() && !IsProgramFolder(remembered))
         return remembered;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() || IsProgramFolder(documents) ? QDir::homePath() : documents;
+    return !QFileInfo(documents).isDir() || IsProgramFolder(documents) ? QDir::homePath() : documents;
 }
 
 void RememberBackupFolder(const QString& file)

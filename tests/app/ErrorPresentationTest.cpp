@@ -73,7 +73,7 @@ TEST(ErrorPresentationTest, EachKindOfErrorReadsAsOneSentence)
              other.Disconnect();
              return e;
          },
-         QStringLiteral("这些教室正被其他用户修改，刚才的操作没有保存；请稍后再做一次。"), QStringLiteral("configer")},
+         QStringLiteral("这些教室正被其他用户修改，刚才的操作没有保存；请稍后再做一次。"), QStringLiteral("*")},
         {"a lost connection",
          [](TestDatabase& d) {
              CVekSqlOdbc other = d.Connect();

@@ -9,8 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "../lending/LendingFixture.h"
+#include "LendingFixture.h"
 #include "ErrorGuard.h"
+#include "PPAConfig.h"
 #include "PPASetDate.h"
 #include "PPAUsers.h"
 #include "PPSConfig.h"
@@ -99,7 +100,7 @@ TEST_F(RightsTest, CommandsEnabledPerRole)
             // Lending on the chosen day (the context menu asks the view).
             EXPECT_EQ(view.IsCommandEnabled(Cmd::Lend), c.changeData);
             EXPECT_EQ(view.IsCommandEnabled(Cmd::ReturnRoom), c.changeData);
-            EXPECT_EQ(frame.MenuAction(Cmd::Save)->statusTip() == ScreenRouter::Refusal(Cmd::Save, m_app.Rights()),
+            EXPECT_EQ(frame.MenuAction(Cmd::Save)->toolTip() == ScreenRouter::Refusal(Cmd::Save, m_app.Rights()),
                       !c.changeData);
             EXPECT_EQ(frame.RightsPane()->isVisibleTo(&frame), !c.changeData);
 
