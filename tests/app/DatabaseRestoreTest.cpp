@@ -148,7 +148,8 @@ TEST(DatabaseRestoreToolTest, WrongPasswordIsReported)
         wrong.Backup(database.Name(), dir.filePath("x.dat"));
         ADD_FAILURE() << "backup with a wrong password succeeded";
     } catch (const CDBException& e) {
-        EXPECT_TRUE(e.m_strError.contains("password")) << e.m_strError.toStdString();
+        // The server's Chinese message keeps the word, capitalised ("Password 认证失败").
+        EXPECT_TRUE(e.m_strError.contains("password", Qt::CaseInsensitive)) << e.m_strError.toStdString();
         EXPECT_FALSE(e.m_strError.contains("not-the-password"));
     }
 }

@@ -88,11 +88,13 @@ bool Take(CTessariumApp& app, const QString& folder)
         auto* caption = new QLabel(&shot);
         caption->setStyleSheet(QStringLiteral("background: #1f4e96; color: white; padding: 6px; font-weight: bold;"));
         auto* frame = new CMainFrame(&shot);
+        frame->setWindowFlags(Qt::Widget);  // a main window is a window of its own otherwise
         auto* layout = new QVBoxLayout(&shot);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        caption->setFixedHeight(30);
         layout->addWidget(caption);
-        layout->addWidget(frame);
+        layout->addWidget(frame, 1);
         auto* view = new CTessariumView(app.Work(), frame->ConditionBar(), frame);
         frame->SetView(view);
         frame->SetRights(app.Rights());
