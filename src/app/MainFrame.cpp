@@ -102,10 +102,6 @@ void CMainFrame::CreateStatusBar()
     m_paneMessage = new QLabel(this);
     m_paneMessage->setObjectName(QStringLiteral("messagePane"));
     bar->addWidget(m_paneMessage, 1);
-    m_paneRights = new QLabel(this);
-    m_paneRights->setObjectName(QStringLiteral("rightsPane"));
-    m_paneRights->hide();
-    bar->addPermanentWidget(m_paneRights);
     // Keyboard lock indicators, shown as in every desktop program of its
     // kind, and a narrow last pane.
     for (const char* text : {"CAP", "NUM", "SCRL"}) {
@@ -113,9 +109,12 @@ void CMainFrame::CreateStatusBar()
         pane->setEnabled(false);
         bar->addPermanentWidget(pane);
     }
-    auto* last = new QLabel(this);
-    last->setMinimumWidth(12);
-    bar->addPermanentWidget(last);
+    // The narrow last pane; a login that may only look reads there why
+    // the writing commands are disabled.
+    m_paneRights = new QLabel(this);
+    m_paneRights->setObjectName(QStringLiteral("rightsPane"));
+    m_paneRights->setMinimumWidth(12);
+    bar->addPermanentWidget(m_paneRights);
 }
 
 QAction* CMainFrame::AddMenuItem(QMenu* menu, const QString& text, Cmd cmd, const QKeySequence& key)
@@ -191,11 +190,8 @@ void CMainFrame::SetRights(const LoginRights* rights)
         it.value()->setStatusTip(why);
     }
     const bool restricted = rights && !rights->changeData;
-    if (restricted) {
-        m_paneRights->setText(QStringLiteral("只能浏览：借用、保存和修改数据的命令已停用"));
-        m_paneRights->setToolTip(ScreenRouter::Refusal(Cmd::Save, rights));
-    }
-    m_paneRights->setVisible(restricted);
+    m_paneRights->setText(restricted ? QStringLiteral("只能浏览：借用、保存和修改数据的命令已停用") : QString());
+    m_paneRights->setToolTip(ScreenRouter::Refusal(Cmd::Save, rights));
     RefreshTitle();
     UpdateCommandUI();
 }

@@ -42,8 +42,8 @@ public:
     // their tooltips and the status bar say why.  Null: everything as the
     // view says.
     void SetRights(const LoginRights* rights);
-    // The status bar's note on the login's restricted rights (hidden when
-    // it has every right).
+    // The status bar's last pane: the note on the login's restricted rights
+    // (empty when it has every right).
     QLabel* RightsPane() const { return m_paneRights; }
 
     // Enables and disables every command as the view and the rights say.

@@ -102,7 +102,7 @@ TEST_F(RightsTest, CommandsEnabledPerRole)
             EXPECT_EQ(view.IsCommandEnabled(Cmd::ReturnRoom), c.changeData);
             EXPECT_EQ(frame.MenuAction(Cmd::Save)->toolTip() == ScreenRouter::Refusal(Cmd::Save, m_app.Rights()),
                       !c.changeData);
-            EXPECT_EQ(frame.RightsPane()->isVisibleTo(&frame), !c.changeData);
+            EXPECT_EQ(frame.RightsPane()->text().isEmpty(), c.changeData);
 
             // The title names the login and its role; the office of the
             // tests is set, so it stands before "Tessarium".
