@@ -51,12 +51,36 @@ fsync = ${TESSARIUM_PG_FSYNC:-on}
 EOF
 }
 
+# The locale of the server's messages: PostgreSQL's Chinese catalogue when
+# the zh_CN.UTF-8 locale is installed (scripts/deps.sh installs it), else
+# the untranslated texts, so a machine without it still runs.
+pg_messages_locale() {
+    if locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+        echo zh_CN.UTF-8
+    else
+        echo C
+    fi
+}
+
+# pg_set_messages DATADIR: writes the message locale into a file that the
+# cluster's configuration includes; checked at every start, so a server
+# moved to a machine without the locale still starts.
+pg_set_messages() {
+    local dir=$1 conf=$1/tessarium-messages.conf
+    grep -q "^include_if_exists = 'tessarium-messages.conf'" "$dir/postgresql.conf" ||
+        echo "include_if_exists = 'tessarium-messages.conf'" >>"$dir/postgresql.conf"
+    echo "lc_messages = '$(pg_messages_locale)'" >"$conf"
+    chmod 644 "$conf"
+    if [ "$(id -u)" = 0 ]; then chown postgres:postgres "$conf"; fi
+}
+
 # pg_start DATADIR: start the cluster unless it runs already.
 pg_start() {
     local dir=$1
     if pg_as_owner "$PG_BIN/pg_ctl" -D "$dir" status >/dev/null 2>&1; then
         return 0
     fi
+    pg_set_messages "$dir"
     pg_as_owner "$PG_BIN/pg_ctl" -D "$dir" -l "$dir/server.log" -w -t 60 start >/dev/null
 }
 

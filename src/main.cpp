@@ -2,6 +2,7 @@
 #include "AdminScreens.h"
 #include "ArrangeScreens.h"
 #include "DBException.h"
+#include "ErrorGuard.h"
 #include "ExamScreens.h"
 #include "ImportScreens.h"
 #include "SummaryScreens.h"
@@ -23,10 +24,11 @@ static QWidget* CreateMainWindow()
     auto* frame = new CMainFrame;
     auto* view = new CTessariumView(App().Work(), frame->ConditionBar(), frame);
     frame->SetView(view);
+    frame->SetRights(App().Rights());
     try {
         view->OnInitialUpdate();
     } catch (const CDBException& e) {
-        Modal::Warn(frame, e.m_strError);
+        ShowDatabaseError(frame, e);
         delete frame;
         return nullptr;
     }
@@ -36,6 +38,7 @@ static QWidget* CreateMainWindow()
 int main(int argc, char* argv[])
 {
     CGuardedApplication qapp(argc, argv);
+    CTessariumApp::InstallTranslations();
     CTessariumApp app;
     RegisterArrangeScreens();
     RegisterSummaryScreens();

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "BackupStore.h"
@@ -41,6 +43,48 @@ QLineEdit* LimitedEdit(QWidget* parent, int limit)
 QString WithExtension(const QString& file)
 {
     return QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".dat") : file;
+}
+
+// The folder the backup and restore choosers open in: the last one used,
+// else the user's documents.  The program's own folder (where the seed file
+// roomback.dat lives) is never proposed, so one click cannot overwrite it.
+const char kBackupFolderKey[] = "BackupFolder";
+
+bool IsProgramFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical == QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+}
+
+QString BackupFolder()
+{
+    const QString remembered =
+        QSettings(QStringLiteral("VEK"), QStringLiteral("Tessarium")).value(QLatin1String(kBackupFolderKey)).toString();
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir() && !IsProgramFolder(remembered))
+        return remembered;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !QFileInfo(documents).isDir() || IsProgramFolder(documents) ? QDir::homePath() : documents;
+}
+
+void RememberBackupFolder(const QString& file)
+{
+    QSettings(QStringLiteral("VEK"), QStringLiteral("Tessarium"))
+        .setValue(QLatin1String(kBackupFolderKey), QFileInfo(file).absolutePath());
+}
+
+// The name proposed for a new backup: dated, never the seed file's name.
+QString ProposedBackup()
+{
+    return QDir(BackupFolder())
+        .filePath(QStringLiteral("教室数据备份_%1.dat").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+}
+
+// The seed file the program creates its database from.
+bool IsSeedFile(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.fileName().compare(QString::fromUtf8(kFileName), Qt::CaseInsensitive) == 0 &&
+           IsProgramFolder(info.absolutePath());
 }
 
 // A wait cursor while a database tool runs.
@@ -125,11 +169,16 @@ QString CPPAConfig::WorkingDatabase()
 bool CPPAConfig::OnBackup()
 {
     const QString chosen =
-        Modal::GetSaveFileName(this, QStringLiteral("备份整个数据库"), QDir::current().filePath(QString::fromUtf8(kFileName)),
-                               QString::fromUtf8(kFilter));
+        Modal::GetSaveFileName(this, QStringLiteral("备份整个数据库"), ProposedBackup(), QString::fromUtf8(kFilter));
     if (chosen.isEmpty())
         return false;
     const QString file = WithExtension(chosen);
+    if (IsSeedFile(file)) {
+        Modal::Warn(this, QStringLiteral("%1是程序用来创建数据库的文件，不能用作备份文件；请另选文件夹或文件名。")
+                              .arg(QDir::toNativeSeparators(file)));
+        return false;
+    }
+    RememberBackupFolder(file);
     // The chooser asked before replacing the name as typed; a name that
     // only now got its extension may be an older backup, which is not
     // replaced unasked.
@@ -153,11 +202,11 @@ bool CPPAConfig::OnRestore()
         Modal::MessageBox(this, QStringLiteral("你不是以sa用户登录的，所以没有权限执行此操作！"));
         return false;
     }
-    const QString chosen = Modal::GetOpenFileName(this, QStringLiteral("选择用来恢复数据库的文件"),
-                                                  QDir::current().filePath(QString::fromUtf8(kFileName)),
+    const QString chosen = Modal::GetOpenFileName(this, QStringLiteral("选择用来恢复数据库的文件"), BackupFolder(),
                                                   QString::fromUtf8(kFilter));
     if (chosen.isEmpty())
         return false;
+    RememberBackupFolder(chosen);
     const QFileInfo info(WithExtension(chosen));
     if (!info.isFile() || !info.isReadable()) {
         Modal::Warn(this, QStringLiteral("无法读取所选文件：") + info.filePath());

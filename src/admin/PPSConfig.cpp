@@ -1,7 +1,9 @@
 #include "PPSConfig.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -12,7 +14,9 @@
 #include "PPAConfig.h"
 #include "PPASetDate.h"
 #include "PPAUsers.h"
+#include "ScreenRouter.h"
 #include "TessariumApp.h"
+#include "UserGrid.h"
 
 namespace {
 
@@ -53,6 +57,30 @@ CPPSConfig::CPPSConfig(CTessariumApp& app, QWidget* parent)
 
     m_pDates->Load();
     m_pUsers->Load();
+    LimitToRights(app.Rights());
+}
+
+void CPPSConfig::LimitToRights(const LoginRights* rights)
+{
+    if (!rights)
+        return;
+    // Semester dates are changed data: a login that may only look still
+    // switches between the semesters to see their dates.
+    if (!rights->changeData) {
+        const QString why = ScreenRouter::Refusal(Cmd::Save, rights);
+        for (QWidget* w : {static_cast<QWidget*>(m_pDates->Calendar()), static_cast<QWidget*>(m_pDates->WeeksEdit())}) {
+            w->setEnabled(false);
+            w->setToolTip(why);
+        }
+    }
+    // Users and passwords: "超级管理员" only, as the database checks.
+    if (!rights->manageUsers) {
+        const QString why = QStringLiteral("只有超级管理员才能管理用户和修改密码");
+        for (QWidget* w : {static_cast<QWidget*>(m_pUsers->Grid()), static_cast<QWidget*>(m_pUsers->SaveButton())}) {
+            w->setEnabled(false);
+            w->setToolTip(why);
+        }
+    }
 }
 
 bool CPPSConfig::TakeValues()

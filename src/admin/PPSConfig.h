@@ -17,6 +17,7 @@ class CPPAConfig;
 class CPPASetDate;
 class CPPAUsers;
 class CTessariumApp;
+struct LoginRights;
 class QPushButton;
 class QTabWidget;
 
@@ -47,6 +48,9 @@ public:
     QPushButton* CancelButton() const { return m_pCancel; }
 
 private:
+    // Disables the parts that write what the login may not change, saying
+    // why in their tooltips (null rights: nothing is disabled).
+    void LimitToRights(const LoginRights* rights);
     // Takes the values of the settings page and the week count of the
     // dates page; false (the failing page shown) when one was refused.
     bool TakeValues();

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <locale.h>
+
 #include "BackupStore.h"
 #include "ConnectString.h"
 #include "VekSqlOdbc.h"
@@ -92,6 +94,22 @@ void CDatabaseRestore::CreateRoles(CVekSqlOdbc& admin) const
     BackupStore::RunScript(admin, QString::fromUtf8(roles.readAll()));
 }
 
+namespace {
+// Whether the Chinese locale is installed (the tools fall back to their
+// untranslated messages otherwise).
+bool ChineseMessagesAvailable()
+{
+    static const bool available = [] {
+        const locale_t zh = newlocale(LC_MESSAGES_MASK, "zh_CN.UTF-8", locale_t(0));
+        if (zh == locale_t(0))
+            return false;
+        freelocale(zh);
+        return true;
+    }();
+    return available;
+}
+}  // namespace
+
 QByteArray CDatabaseRestore::RunTool(const QString& tool, const QStringList& arguments, bool output) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -114,6 +132,13 @@ QByteArray CDatabaseRestore::RunTool(const QString& tool, const QStringList& arg
         env.insert(QStringLiteral("PGSSLROOTCERT"), ConnectString::ServerCaPath());
         env.insert(QStringLiteral("PGTARGETSESSIONATTRS"), QStringLiteral("read-write"));
         env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(ConnectString::kConnectTimeoutSeconds));
+    }
+    // The tools' messages in Chinese, from their own catalogues, where the
+    // locale is installed.
+    if (ChineseMessagesAvailable()) {
+        env.remove(QStringLiteral("LC_ALL"));
+        env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("zh_CN.UTF-8"));
+        env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN"));
     }
     QProcess process;
     process.setProcessEnvironment(env);

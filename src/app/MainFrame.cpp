@@ -17,6 +17,7 @@
 #include "ConditionBar.h"
 #include "ErrorGuard.h"
 #include "Modal.h"
+#include "RightsStore.h"
 #include "TessariumApp.h"
 
 namespace {
@@ -113,9 +114,12 @@ void CMainFrame::CreateStatusBar()
         pane->setEnabled(false);
         bar->addPermanentWidget(pane);
     }
-    auto* last = new QLabel(this);
-    last->setMinimumWidth(12);
-    bar->addPermanentWidget(last);
+    // The narrow last pane; a login that may only look reads there why
+    // the writing commands are disabled.
+    m_paneRights = new QLabel(this);
+    m_paneRights->setObjectName(QStringLiteral("rightsPane"));
+    m_paneRights->setMinimumWidth(12);
+    bar->addPermanentWidget(m_paneRights);
 }
 
 QAction* CMainFrame::AddMenuItem(QMenu* menu, const QString& text, Cmd cmd, const QKeySequence& key)
@@ -179,11 +183,29 @@ void CMainFrame::SetView(CFrameView* view)
     UpdateCommandUI();
 }
 
+void CMainFrame::SetRights(const LoginRights* rights)
+{
+    m_pRights = rights;
+    // The refused commands say why instead of what they do.
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const QString why = ScreenRouter::Refusal(static_cast<Cmd>(it.key()), rights);
+        if (why.isEmpty())
+            continue;
+        it.value()->setToolTip(why);
+        it.value()->setStatusTip(why);
+    }
+    const bool restricted = rights && !rights->changeData;
+    m_paneRights->setText(restricted ? QStringLiteral("只能浏览：借用、保存和修改数据的命令已停用") : QString());
+    m_paneRights->setToolTip(ScreenRouter::Refusal(Cmd::Save, rights));
+    RefreshTitle();
+    UpdateCommandUI();
+}
+
 void CMainFrame::UpdateCommandUI()
 {
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const Cmd cmd = static_cast<Cmd>(it.key());
-        bool enabled = true;
+        bool enabled = ScreenRouter::Refusal(cmd, m_pRights).isEmpty();
         switch (cmd) {
         case Cmd::Exit:
         case Cmd::About:
@@ -192,7 +214,7 @@ void CMainFrame::UpdateCommandUI()
         case Cmd::PrintSetup:
             break;
         default:
-            enabled = m_pView && m_pView->IsCommandEnabled(cmd);
+            enabled = enabled && m_pView && m_pView->IsCommandEnabled(cmd);
         }
         it.value()->setEnabled(enabled);
     }
@@ -224,7 +246,7 @@ void CMainFrame::OnCommand(Cmd cmd)
     default:
         break;
     }
-    if (!m_pView || !m_pView->IsCommandEnabled(cmd))
+    if (!m_pView || !m_pView->IsCommandEnabled(cmd) || !ScreenRouter::Refusal(cmd, m_pRights).isEmpty())
         return;
     Guarded(this, [&] { m_pView->OnCommand(cmd); });
     UpdateCommandUI();

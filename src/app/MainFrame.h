@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class CConditionBar;
+struct LoginRights;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -37,7 +38,15 @@ public:
     QList<QAction*> Actions(Cmd cmd) const { return m_actions.values(static_cast<int>(cmd)); }
     QAction* MenuAction(Cmd cmd) const { return m_menuActions.value(static_cast<int>(cmd)); }
 
-    // Enables and disables every command as the view says.
+    // What the login may do: the commands it may not use stay disabled,
+    // their tooltips and the status bar say why.  Null: everything as the
+    // view says.
+    void SetRights(const LoginRights* rights);
+    // The status bar's last pane: the note on the login's restricted rights
+    // (empty when it has every right).
+    QLabel* RightsPane() const { return m_paneRights; }
+
+    // Enables and disables every command as the view and the rights say.
     void UpdateCommandUI();
     // Title = school name + office name + "Tessarium".
     void RefreshTitle();
@@ -59,6 +68,8 @@ private:
     CDrawMenu m_menu;
     CConditionBar* m_wndConditionBar = nullptr;
     QLabel* m_paneMessage = nullptr;
+    QLabel* m_paneRights = nullptr;
+    const LoginRights* m_pRights = nullptr;
     QToolBar* m_wndToolBar = nullptr;
     CFrameView* m_pView = nullptr;
     QMultiHash<int, QAction*> m_actions;

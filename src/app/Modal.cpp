@@ -205,6 +205,7 @@ static QString FileChooser(Event::Kind kind, QWidget* parent, const QString& cap
         Event e;
         e.kind = kind;
         e.text = caption;
+        e.dir = dir;
         QString fileName;
         Dispatch(e, fileName);
         return fileName;

@@ -56,6 +56,7 @@ struct Event {
     enum Kind { Message, Dialog, SaveFile, OpenFile } kind = Message;
     QString text;       // message text, or dialog/file chooser caption
     QString details;    // technical text behind the details button, if any
+    QString dir;        // for file choosers: the folder or file proposed
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;

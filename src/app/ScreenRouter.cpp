@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "Modal.h"
+#include "RightsStore.h"
 #include "Semester.h"
 #include "UnitOfWork.h"
 
@@ -34,13 +35,18 @@ const QVector<ScreenEntry>& Entries()
     // the semester transfer (committed before it says "操作完成!"), the
     // summary, the import and the settings, whose pages save, back up,
     // restore and change passwords at once.
+    //
+    // Screens that are there to lend, fill, exchange, transfer, import or
+    // maintain rooms need the right to change data; the summary, the
+    // single-room view and the settings (whose writing parts are disabled
+    // by the sheet itself) are open to every user.
     static const QVector<ScreenEntry> entries = {
-        {Cmd::Advanced, "高级选项", "高级选项", UnitRule::WholeScreen},
+        {Cmd::Advanced, "高级选项", "高级选项", UnitRule::WholeScreen, Right::ChangeData},
         {Cmd::Summary, "显示教室汇总情况", "显示教室汇总情况", UnitRule::PerSave},
-        {Cmd::ExamExchange, "考试调换教室", "考试调换教室", UnitRule::WholeScreen},
-        {Cmd::DataTransfer, "数据转换", "数据转换", UnitRule::PerSave},
-        {Cmd::ImportTimetable, "导入课表…", "导入课表…", UnitRule::PerSave},
-        {Cmd::RoomConfig, "教室和节次配置", "教室和节次配置", UnitRule::PerSave},
+        {Cmd::ExamExchange, "考试调换教室", "考试调换教室", UnitRule::WholeScreen, Right::ChangeData},
+        {Cmd::DataTransfer, "数据转换", "数据转换", UnitRule::PerSave, Right::ChangeData},
+        {Cmd::ImportTimetable, "导入课表…", "导入课表…", UnitRule::PerSave, Right::ChangeData},
+        {Cmd::RoomConfig, "教室和节次配置", "教室和节次配置", UnitRule::PerSave, Right::ChangeData},
         {Cmd::SystemSettings, "系统设置", "系统设置", UnitRule::PerSave},
         {Cmd::ShowRoom, "显示此教室安排", "", UnitRule::PerSave},
     };
@@ -107,6 +113,30 @@ UnitRule Rule(Cmd cmd)
 {
     const ScreenEntry* e = Find(cmd);
     return e ? e->rule : UnitRule::PerSave;
+}
+
+Right Needs(Cmd cmd)
+{
+    switch (cmd) {
+    case Cmd::Save:
+    case Cmd::Lend:
+    case Cmd::CancelLend:
+    case Cmd::ReturnRoom:
+        return Right::ChangeData;
+    default:
+        break;
+    }
+    const ScreenEntry* e = Find(cmd);
+    return e ? e->right : Right::Look;
+}
+
+QString Refusal(Cmd cmd, const LoginRights* rights)
+{
+    if (!rights || Needs(cmd) == Right::Look || rights->changeData)
+        return {};
+    const QString role = rights->role.isEmpty() ? QStringLiteral("没有本系统的身份") :
+                                                  QStringLiteral("的身份是“%1”").arg(rights->role);
+    return QStringLiteral("你登录的用户%1，只能浏览数据，不能借用或修改教室安排；需要时请用“管理”身份的用户登录。").arg(role);
 }
 
 }  // namespace ScreenRouter

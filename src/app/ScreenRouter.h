@@ -23,7 +23,7 @@
 #include "WorkContext.h"
 
 class QWidget;
-
+struct LoginRights;
 
 // What a screen is opened with.
 struct ScreenRequest {
@@ -53,12 +53,19 @@ enum class UnitRule {
     WholeScreen,
 };
 
+// What a command needs of the login's rights.
+enum class Right {
+    Look,        // every user
+    ChangeData,  // "管理" and "超级管理员"
+};
+
 // The router's declaration of one screen.
 struct ScreenEntry {
     Cmd cmd;
     const char* caption;    // as messages name it
     const char* menuEntry;  // the item of the "操作" menu (empty: no menu item)
     UnitRule rule;
+    Right right = Right::Look;
 };
 
 // Runs a screen modally; returns QDialog::Accepted when it ended with OK or
@@ -83,6 +90,13 @@ QString MenuEntry(Cmd cmd);
 UnitRule Rule(Cmd cmd);
 // Every declared screen, in menu order.
 const QVector<ScreenEntry>& Entries();
+// The right a command needs: a screen's as declared; of the main view's
+// commands, lending, cancelling, returning and saving change data.
+Right Needs(Cmd cmd);
+// Why the login may not use `cmd`, as one sentence for its tooltip and the
+// status bar; empty when it may (and when `rights` is null: no login was
+// read, as in tests of the screens alone).
+QString Refusal(Cmd cmd, const LoginRights* rights);
 
 }  // namespace ScreenRouter
 

@@ -3,16 +3,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QSettings>
+#include <QTranslator>
 
 #include "BackupStore.h"
 #include "ConnectString.h"
 #include "ConnectionError.h"
 #include "DatabaseRestore.h"
 #include "DlgSetServeName.h"
+#include "ErrorGuard.h"
 #include "GbkText.h"
 #include "Modal.h"
 #include "ScreenRouter.h"
@@ -230,7 +234,7 @@ bool CTessariumApp::Login()
                         CDatabaseRestore(m_sServerName, user, password).Create(file, m_sDatabaseName);
                     } catch (const CDBException& e) {
                         // Why the creation failed, before the usual question.
-                        Modal::Warn(nullptr, e.m_strError);
+                        ShowDatabaseError(nullptr, e);
                         throw;
                     }
                 }
@@ -330,7 +334,46 @@ QList<QIcon> CTessariumApp::MakeImageList()
     return icons;
 }
 
-QString CTessariumApp::MainTitle() const { return m_sSchoolName + m_sUserName + QStringLiteral("Tessarium"); }
+QString CTessariumApp::MainTitle() const
+{
+    // The settings' default office name stands for "not set yet".
+    const QString office = m_sUserName == QLatin1String("UserName") ? QString() : m_sUserName;
+    QString title = m_sSchoolName + office + QStringLiteral("Tessarium");
+    if (const LoginRights* rights = Rights()) {
+        const QString role = rights->role.isEmpty() ? QStringLiteral("无身份") : rights->role;
+        title += QStringLiteral(" - 用户：%1（%2）").arg(rights->login, role);
+    }
+    return title;
+}
+
+void CTessariumApp::ReadRights()
+{
+    try {
+        m_rights = RightsStore::Read(m_db);
+        m_bRightsRead = true;
+    } catch (const CDBException&) {
+        m_bRightsRead = false;
+    }
+}
+
+bool CTessariumApp::InstallTranslations()
+{
+    // Debian keeps the toolkit's catalogues in its translations folder; the
+    // program's own texts are Chinese already, so only the toolkit's
+    // (file, print and preview dialogs, message box buttons) are loaded.
+    auto* translator = new QTranslator(qApp);
+    const QStringList folders = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                 QStringLiteral("/usr/share/qt6/translations")};
+    for (const QString& folder : folders) {
+        if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                             QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(translator);
+            return true;
+        }
+    }
+    delete translator;
+    return false;
+}
 
 // The program's large icon: a room plan in the program's blue.
 static QIcon ProgramIcon()
@@ -360,6 +403,7 @@ bool CTessariumApp::InitInstance()
     ReadSettings();
     if (!Login())
         return false;
+    ReadRights();
     m_imageList = MakeImageList();
 
     QWidget* window = m_createMainWindow ? m_createMainWindow() : new QMainWindow;

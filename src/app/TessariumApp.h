@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "RightsStore.h"
 #include "SemesterState.h"
 #include "VekSqlOdbc.h"
 #include "WorkContext.h"
@@ -42,11 +43,21 @@ public:
 
     // The 16 x 16 icons of the shared image list, drawn by the program.
     static QList<QIcon> MakeImageList();
-    // Main window title: school name, office name, "Tessarium".
+    // Main window title: school name, office name (nothing while it is the
+    // default "UserName"), "Tessarium", then the login and its role.
     QString MainTitle() const;
-    // The session, semester state, settings and status text, as handed to
-    // the main view and the screens.
-    WorkContext Work() { return WorkContext{&m_db, this, this, &m_sStatusText}; }
+    // Reads what the logged-in login may do (after Login).  A failed read
+    // leaves every command offered; the database still refuses.
+    void ReadRights();
+    // The login's rights, or null when they were not read.
+    const LoginRights* Rights() const { return m_bRightsRead ? &m_rights : nullptr; }
+    // The session, semester state, settings, status text and rights, as
+    // handed to the main view and the screens.
+    WorkContext Work() { return WorkContext{&m_db, this, this, &m_sStatusText, Rights()}; }
+
+    // Loads the toolkit's own Chinese translation (standard dialogs and
+    // buttons) into the running application; false when it was not found.
+    static bool InstallTranslations();
 
     // Database creation, backup and restore with the credentials of the
     // current login (on the server of m_sServerName).
@@ -77,6 +88,8 @@ public:
     QWidget* MainWindow() const { return m_pMainWnd.get(); }
 
 private:
+    LoginRights m_rights;
+    bool m_bRightsRead = false;
     // One login attempt's credentials, kept for the database tools (backup
     // and restore pass them to pg_dump/pg_restore through the environment).
     QString m_sLoginPassword;

@@ -10,6 +10,7 @@
 
 class CVekSqlOdbc;
 struct CSemesterState;
+struct LoginRights;
 
 // The settings that the view and the screens read (and the settings sheet
 // changes): the names printed on notices and whether saving prints first.
@@ -28,4 +29,7 @@ struct WorkContext {
     CWorkSettings* settings = nullptr;
     // The first pane of the main window's status bar (none: not shown).
     QString* statusText = nullptr;
+    // What the login may do (none: not read; everything is offered and the
+    // database alone refuses).
+    const LoginRights* rights = nullptr;
 };

@@ -173,6 +173,10 @@ void CTessariumView::resizeEvent(QResizeEvent* event)
 
 bool CTessariumView::IsCommandEnabled(Cmd cmd) const
 {
+    // A login that may only look gets no lending, cancelling, returning or
+    // saving (the context menu included).
+    if (!ScreenRouter::Refusal(cmd, m_work.rights).isEmpty())
+        return false;
     const bool days = !m_doc.IsEmpty();
     switch (cmd) {
     case Cmd::Query:

@@ -101,7 +101,9 @@ TEST(DatabaseRestoreToolTest, FailedBackupLeavesNoPartialFile)
             ADD_FAILURE() << "backup without the right to read everything succeeded";
         } catch (const CDBException& e) {
             EXPECT_TRUE(e.m_strError.contains("pg_dump")) << e.m_strError.toStdString();
-            EXPECT_TRUE(e.m_strError.contains("permission denied")) << e.m_strError.toStdString();
+            // pg_dump speaks Chinese where the zh_CN.UTF-8 locale is installed.
+            EXPECT_TRUE(e.m_strError.contains("permission denied") || e.m_strError.contains(QStringLiteral("权限不够")))
+                << e.m_strError.toStdString();
             EXPECT_FALSE(e.m_strError.contains(password));
         }
     }
@@ -129,7 +131,8 @@ TEST(DatabaseRestoreToolTest, WrongPasswordIsReported)
         wrong.Backup(database.Name(), dir.filePath("x.dat"));
         ADD_FAILURE() << "backup with a wrong password succeeded";
     } catch (const CDBException& e) {
-        EXPECT_TRUE(e.m_strError.contains("password")) << e.m_strError.toStdString();
+        // The server's Chinese message keeps the word, capitalised ("Password 认证失败").
+        EXPECT_TRUE(e.m_strError.contains("password", Qt::CaseInsensitive)) << e.m_strError.toStdString();
         EXPECT_FALSE(e.m_strError.contains("not-the-password"));
     }
 }

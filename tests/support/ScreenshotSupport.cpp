@@ -19,6 +19,7 @@ namespace Screenshot {
 int Run(int argc, char* argv[], const std::function<bool(CTessariumApp&, const QString&)>& take, Modal::Handler answer)
 {
     QApplication qapp(argc, argv);
+    CTessariumApp::InstallTranslations();
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s DATABASE OUTPUT_FOLDER\n", argv[0]);
         return 2;
