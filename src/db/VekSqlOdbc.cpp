@@ -32,9 +32,13 @@ bool CDBException::IsConnectionLost() const
     static const char* const kLost[] = {"server closed the connection", "no connection to the server",
                                         "could not send data to server", "could not receive data from server",
                                         "terminating connection", "connection to server was lost",
-                                        "the database system is shutting down", "Could not send Query"};
+                                        "the database system is shutting down", "Could not send Query",
+                                        // The same from the Chinese catalogues of libpq and the server.
+                                        "服务器意外地关闭了联接", "没有到服务器的联接", "无法向服务器发送数据",
+                                        "无法从服务器接收数据", "中断联接", "中断连接", "终止连接",
+                                        "数据库系统停止中"};
     for (const char* text : kLost)
-        if (m_strError.contains(QLatin1String(text), Qt::CaseInsensitive))
+        if (m_strError.contains(QString::fromUtf8(text), Qt::CaseInsensitive))
             return true;
     return false;
 }
@@ -42,7 +46,8 @@ bool CDBException::IsConnectionLost() const
 bool CDBException::IsLockTimeout() const
 {
     return m_strStateNativeOrigin == QLatin1String("55P03") ||
-           m_strError.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive);
+           m_strError.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive) ||
+           m_strError.contains(QString::fromUtf8("由于锁超时"));
 }
 
 struct CVekSqlOdbc::Link {
