@@ -1,0 +1,53 @@
+#pragma once
+// The answers of the web service, apart from the network: the JSON of the
+// free rooms of a day and of a room's week, the page data (semesters,
+// periods, buildings, use types) and a room's calendar feed.  Each answer
+// borrows a session from the pool for its reads.
+//
+// Every parameter is checked strictly; a bad one, an unknown one or a date
+// outside every semester is answered 400 with one Chinese sentence, an
+// unknown room 404; a database fault 503 with a Chinese sentence (the
+// database's own text goes to the log only).
+//
+// Threading: one WebApi serves every worker thread at once.
+
+#include <QByteArray>
+#include <QDate>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+#include "SessionPool.h"
+
+struct WebAnswer {
+    int status = 200;
+    QByteArray type;  // content type
+    QByteArray body;
+};
+
+class WebApi {
+public:
+    using Params = QMap<QString, QString>;
+    // `today` tells the service's date (the default date and week).
+    WebApi(SessionPool& pool, std::function<QDate()> today = [] { return QDate::currentDate(); });
+
+    // GET /api/meta: school, today, semesters, periods, buildings, use types.
+    WebAnswer Meta(const Params& params);
+    // GET /api/free?date=&periods=[&building=][&seats=][&use=]
+    WebAnswer Free(const Params& params);
+    // GET /api/room?id=[&week=]
+    WebAnswer Week(const Params& params);
+    // GET /api/room.ics?id=
+    WebAnswer Feed(const Params& params);
+
+    // The error answer: status and sentence as JSON {"error": ...}.
+    static WebAnswer Error(int status, const QString& sentence);
+
+private:
+    // Runs `answer` with a session; turns database faults into 503.
+    WebAnswer WithSession(const std::function<WebAnswer(CVekSqlOdbc&)>& answer);
+
+    SessionPool& m_pool;
+    std::function<QDate()> m_today;
+};
