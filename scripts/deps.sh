@@ -13,6 +13,13 @@ PACKAGES=(
     fonts-noto-cjk xvfb xauth poppler-utils
     libxlsxwriter-dev python3-openpyxl
 )
+# The web service (cpp-httplib), its browser and calendar tests and its
+# load test.
+PACKAGES+=(libcpp-httplib-dev chromium python3-icalendar wrk)
+# Node for the browser test's driver, unless one is installed already
+# (npm comes with it from other sources).
+command -v node >/dev/null || PACKAGES+=(nodejs)
+command -v npm >/dev/null || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,14 +1,8 @@
 -- The read-only role of the web service.  It is created (nologin) with the
--- other roles (roles.sql); scripts/web.sh makes its login.  It reads
--- nothing directly: no table, no lending history, no users, no settings
--- but what web_info() returns; only the web read functions.
-do $$
-begin
-    if not exists (select 1 from pg_roles where rolname = 'tessarium_web') then
-        create role tessarium_web nologin;
-    end if;
-end
-$$;
+-- other roles (roles.sql, which also runs before every restore of the
+-- database); scripts/web.sh makes its login.  It reads nothing directly: no
+-- table, no lending history, no users, no settings but what web_info()
+-- returns; only the web read functions.
 
 grant usage on schema public to tessarium_web;
 grant execute on function

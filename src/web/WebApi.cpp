@@ -89,6 +89,25 @@ int RoomId(const WebApi::Params& params, WebAnswer& error)
     return *id.value;
 }
 
+// Room `id` and the calendar of its semester; nullopt with `error` set
+// (404) when there is no such room or its semester has no weeks.
+std::optional<WebStore::Room> FindRoom(CVekSqlOdbc& db, int id, WebText::SemesterSpan& span, WebAnswer& error)
+{
+    const auto room = WebStore::RoomOf(db, id);
+    if (!room) {
+        error = WebApi::Error(404, QStringLiteral("没有编号为%1的教室。").arg(id));
+        return std::nullopt;
+    }
+    for (const WebText::SemesterSpan& s : Spans(db))
+        if (s.xueqi == room->xueqi)
+            span = s;
+    if (span.weeks < 1) {
+        error = WebApi::Error(404, QStringLiteral("%1还没有安排周次。").arg(WebText::SemesterName(room->xueqi)));
+        return std::nullopt;
+    }
+    return room;
+}
+
 }  // namespace
 
 WebApi::WebApi(SessionPool& pool, std::function<QDate()> today) : m_pool(pool), m_today(std::move(today)) {}
@@ -238,15 +257,10 @@ WebAnswer WebApi::Week(const Params& params)
     if (!id)
         return error;
     return WithSession([&](CVekSqlOdbc& db) {
-        const auto room = WebStore::RoomOf(db, id);
-        if (!room)
-            return Error(404, QStringLiteral("没有编号为%1的教室。").arg(id));
         WebText::SemesterSpan span;
-        for (const WebText::SemesterSpan& s : Spans(db))
-            if (s.xueqi == room->xueqi)
-                span = s;
-        if (span.weeks < 1)
-            return Error(404, QStringLiteral("%1还没有安排周次。").arg(WebText::SemesterName(room->xueqi)));
+        const auto room = FindRoom(db, id, span, error);
+        if (!room)
+            return error;
         int week = 1;
         if (params.contains(QStringLiteral("week"))) {
             const auto w = WebText::ParseInt(params.value(QStringLiteral("week")), QStringLiteral("周次"), 1, span.weeks);
@@ -301,13 +315,10 @@ WebAnswer WebApi::Feed(const Params& params)
     if (!id)
         return error;
     return WithSession([&](CVekSqlOdbc& db) {
-        const auto room = WebStore::RoomOf(db, id);
-        if (!room)
-            return Error(404, QStringLiteral("没有编号为%1的教室。").arg(id));
         WebText::SemesterSpan span;
-        for (const WebText::SemesterSpan& s : Spans(db))
-            if (s.xueqi == room->xueqi)
-                span = s;
+        const auto room = FindRoom(db, id, span, error);
+        if (!room)
+            return error;
         QVector<ICalendar::Period> periods;
         for (const WebStore::Period& p : WebStore::Periods(db))
             periods.append({p.id, p.name, p.start, p.end});

@@ -2,7 +2,6 @@
 // read-only login: free rooms exactly as the program's day search, a room's
 // week as the single-room view, escaping, bad input, the calendar feed, the
 // refusal of every write, and the routes over HTTP on loopback.
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,12 +10,10 @@
 
 #include <httplib.h>
 
-#include <thread>
-
 #include "DBException.h"
 #include "SmallCampus.h"
 #include "WebCampus.h"
-#include "WebServer.h"
+#include "Loopback.h"
 
 namespace {
 
@@ -224,13 +221,9 @@ TEST_F(WebCampus, TheWebLoginIsRefusedEveryWrite)
 
 TEST_F(WebCampus, RoutesAnswerOverLoopback)
 {
-    httplib::Server server;
-    WebServer::Mount(server, *m_api, (QCoreApplication::applicationDirPath() + QStringLiteral("/../web-static"))
-                                         .toStdString());
-    const int port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread serving([&] { server.listen_after_bind(); });
-    httplib::Client client("127.0.0.1", port);
+    Loopback server(*m_api);
+    ASSERT_GT(server.Port(), 0);
+    httplib::Client client("127.0.0.1", server.Port());
     struct Case {
         const char* path;
         int status;
@@ -256,6 +249,4 @@ TEST_F(WebCampus, RoutesAnswerOverLoopback)
                         QStringLiteral("参数")))
             << c.path << ": " << res->body;
     }
-    server.stop();
-    serving.join();
 }
