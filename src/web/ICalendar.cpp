@@ -98,7 +98,7 @@ QByteArray RoomFeed(int roomId, const QString& roomName, const WebText::Semester
         const QDate date = semester.DayDate(week, weekday);
         for (int p = 0; p < day.size();) {
             const QString text = day[p];
-            if (text.isEmpty() || text == QLatin1String("禁用") || periods[p].start.isEmpty()) {
+            if (text.isEmpty() || text == QStringLiteral("禁用") || periods[p].start.isEmpty()) {
                 ++p;
                 continue;
             }

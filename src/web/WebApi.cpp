@@ -110,7 +110,10 @@ std::optional<WebStore::Room> FindRoom(CVekSqlOdbc& db, int id, WebText::Semeste
 
 }  // namespace
 
-WebApi::WebApi(SessionPool& pool, std::function<QDate()> today) : m_pool(pool), m_today(std::move(today)) {}
+WebApi::WebApi(SessionPool& pool, std::function<QDate()> today, int cacheMs)
+    : m_pool(pool), m_today(std::move(today)), m_cacheMs(cacheMs)
+{
+}
 
 WebAnswer WebApi::Error(int status, const QString& sentence)
 {
@@ -155,6 +158,30 @@ WebAnswer WebApi::Free(const Params& params)
 {
     if (auto bad = Unknown(params, {"date", "periods", "building", "seats", "use"}))
         return *bad;
+    // Only answers that were given (200) are kept, so the key may be the
+    // parameters as sent.
+    QString key = m_today().toString(Qt::ISODate);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        key += QLatin1Char('&') + it.key() + QLatin1Char('=') + it.value();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_cacheMs > 0) {
+        std::lock_guard lock(m_cacheMutex);
+        const auto hit = m_cache.constFind(key);
+        if (hit != m_cache.constEnd() && now - hit->at < m_cacheMs)
+            return hit->answer;
+    }
+    WebAnswer answer = FreeAnswer(params);
+    if (m_cacheMs > 0 && answer.status == 200) {
+        std::lock_guard lock(m_cacheMutex);
+        if (m_cache.size() > 1000)  // bounded: old questions are dropped together
+            m_cache.clear();
+        m_cache.insert(key, {now, answer});
+    }
+    return answer;
+}
+
+WebAnswer WebApi::FreeAnswer(const Params& params)
+{
     const auto date = WebText::ParseDate(params.value(QStringLiteral("date"), Iso(m_today())), QStringLiteral("日期"));
     if (!date.ok())
         return Error(400, date.error);

@@ -16,7 +16,10 @@
 #include <QMap>
 #include <QString>
 
+#include <QHash>
+
 #include <functional>
+#include <mutex>
 
 #include "SessionPool.h"
 
@@ -29,8 +32,11 @@ struct WebAnswer {
 class WebApi {
 public:
     using Params = QMap<QString, QString>;
-    // `today` tells the service's date (the default date and week).
-    WebApi(SessionPool& pool, std::function<QDate()> today = [] { return QDate::currentDate(); });
+    // `today` tells the service's date (the default date and week).  With
+    // `cacheMs` above 0 a free-room answer is given again to the same
+    // question for that many milliseconds (popular questions arrive in
+    // bursts; a lending shows at most that much later).
+    WebApi(SessionPool& pool, std::function<QDate()> today = [] { return QDate::currentDate(); }, int cacheMs = 0);
 
     // GET /api/meta: school, today, semesters, periods, buildings, use types.
     WebAnswer Meta(const Params& params);
@@ -45,9 +51,18 @@ public:
     static WebAnswer Error(int status, const QString& sentence);
 
 private:
+    // The free-room answer without the cache.
+    WebAnswer FreeAnswer(const Params& params);
     // Runs `answer` with a session; turns database faults into 503.
     WebAnswer WithSession(const std::function<WebAnswer(CVekSqlOdbc&)>& answer);
 
     SessionPool& m_pool;
     std::function<QDate()> m_today;
+    int m_cacheMs;
+    struct Cached {
+        qint64 at = 0;
+        WebAnswer answer;
+    };
+    std::mutex m_cacheMutex;
+    QHash<QString, Cached> m_cache;
 };

@@ -49,9 +49,9 @@ QStringList WebCampus::ProgramFreeRooms(const QVector<int>& periods)
     QStringList ids;
     for (int p : periods)
         ids << QString::number(p);
+    const QVector<WebStore::Period> order = WebStore::Periods(db);
     TimetableStore::SearchDay(db, periods.size(), 2, 1, 0, -2, ids.join(QLatin1Char(',')), QString(), QString());
     // One row per room and period in display order: the cell text is last.
-    const QVector<WebStore::Period> order = WebStore::Periods(db);
     QMap<QString, bool> free;
     QMap<QString, int> seen;
     for (const QStringList& row : Store::FetchRows(db, 10)) {

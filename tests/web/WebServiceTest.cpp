@@ -7,11 +7,14 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <httplib.h>
 
 #include "DBException.h"
 #include "SmallCampus.h"
+#include "Statement.h"
+#include "TimetableStore.h"
 #include "WebCampus.h"
 #include "Loopback.h"
 
@@ -71,7 +74,7 @@ TEST_F(WebCampus, FiltersNarrowTheFreeRoomsAndGroupThemByBuilding)
         {{{"building", "1"}}, {QStringLiteral("一教101"), QStringLiteral("一教102"), }},
         {{{"seats", "100"}}, {QStringLiteral("一教102"), QStringLiteral("二教201")}},
         {{{"building", "2"}, {"seats", "41"}}, {QStringLiteral("二教201")}},
-        {{{"use", "1"}}, {}},
+        {{{"use", "1"}}, {QStringLiteral("二教201")}},
     };
     for (const Case& c : cases) {
         const WebAnswer a = m_api->Free(Free(QStringLiteral("5"), c.filters));
@@ -169,7 +172,7 @@ TEST_F(WebCampus, FeedParsesWithAStandardCalendarLibrary)
     file.write(a.body);
     file.close();
     QProcess python;
-    python.start(QStringLiteral("python3"),
+    python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral(TESS_WEB_TESTS "/ical_events.py"), file.fileName()});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
@@ -249,4 +252,20 @@ TEST_F(WebCampus, RoutesAnswerOverLoopback)
                         QStringLiteral("参数")))
             << c.path << ": " << res->body;
     }
+}
+
+TEST_F(WebCampus, CachedFreeRoomsExpire)
+{
+    WebApi cached(*m_pool, [] { return QDate(2026, 9, 8); }, 400);
+    const auto ask = [&] { return RoomNames(Parse(cached.Free(Free(QStringLiteral("5"))))); };
+    ASSERT_TRUE(ask().contains(QStringLiteral("一教101")));
+    Store::RunAll(m_database.Db(), {TimetableStore::Lend(QStringLiteral("化学"), QStringLiteral("11"),
+                                                         QStringLiteral("12"), QStringLiteral("5"))});
+    // The same question within the time is answered as before; another
+    // question is not.
+    EXPECT_TRUE(ask().contains(QStringLiteral("一教101")));
+    EXPECT_FALSE(RoomNames(Parse(cached.Free(Free(QStringLiteral("5"), {{"seats", "1"}}))))
+                     .contains(QStringLiteral("一教101")));
+    QThread::msleep(450);
+    EXPECT_FALSE(ask().contains(QStringLiteral("一教101")));
 }
