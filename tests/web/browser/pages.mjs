@@ -32,7 +32,8 @@ async function open(url, viewport) {
   page.on('pageerror', (e) => fail('script error: ' + e.message));
   // Nothing but the service itself may be asked.
   await page.setRequestInterception(true);
-  page.on('request', (r) => (r.url().startsWith(base) ? r.continue() : (fail('request to ' + r.url()), r.abort())));
+  page.on('request', (r) => (r.url().startsWith(base) || /^(data|blob):/.test(r.url()) ? r.continue()
+    : (fail('request to ' + r.url()), r.abort())));
   await page.goto(base + url, { waitUntil: 'networkidle0', timeout: 30000 });
   await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
   return page;
