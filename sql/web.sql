@@ -107,7 +107,9 @@ as $$
       from view_room_ap a
       join configer c on c.xueqi = a.xueqi
       cross join web_setting s
-     where a.ap_roomid = p_id and a.week between p_first and p_last and a.week <= c.xueqi_weekcount
+     where a.ap_roomid = p_id and a.week <= c.xueqi_weekcount
+       -- the day ids of the weeks: one range of the primary key
+       and a.ap_dateid between p_first * 10 + 1 and p_last * 10 + 7
      order by a.week, a.day, a.showorder
 $$;
 

@@ -131,6 +131,21 @@ WebAnswer WebApi::WithSession(const std::function<WebAnswer(CVekSqlOdbc&)>& answ
     }
 }
 
+WebAnswer WebApi::WithRoom(const Params& params, std::initializer_list<const char*> allowed, const RoomAnswer& answer)
+{
+    if (auto bad = Unknown(params, allowed))
+        return *bad;
+    WebAnswer error;
+    const int id = RoomId(params, error);
+    if (!id)
+        return error;
+    return WithSession([&](CVekSqlOdbc& db) {
+        WebText::SemesterSpan span;
+        const auto room = FindRoom(db, id, span, error);
+        return room ? answer(db, &*room, span) : error;
+    });
+}
+
 WebAnswer WebApi::Meta(const Params& params)
 {
     if (auto bad = Unknown(params, {}))
@@ -277,17 +292,8 @@ WebAnswer WebApi::FreeAnswer(const Params& params)
 
 WebAnswer WebApi::Week(const Params& params)
 {
-    if (auto bad = Unknown(params, {"id", "week"}))
-        return *bad;
-    WebAnswer error;
-    const int id = RoomId(params, error);
-    if (!id)
-        return error;
-    return WithSession([&](CVekSqlOdbc& db) {
-        WebText::SemesterSpan span;
-        const auto room = FindRoom(db, id, span, error);
-        if (!room)
-            return error;
+    return WithRoom(params, {"id", "week"},
+                    [&](CVekSqlOdbc& db, const WebStore::Room* room, const WebText::SemesterSpan& span) {
         int week = 1;
         if (params.contains(QStringLiteral("week"))) {
             const auto w = WebText::ParseInt(params.value(QStringLiteral("week")), QStringLiteral("周次"), 1, span.weeks);
@@ -305,7 +311,7 @@ WebAnswer WebApi::Week(const Params& params)
         for (QStringList& day : cells)
             for (int i = 0; i < periods.size(); ++i)
                 day << QString();
-        for (const WebStore::Cell& c : WebStore::Cells(db, id, week, week))
+        for (const WebStore::Cell& c : WebStore::Cells(db, room->id, week, week))
             if (c.weekday >= 1 && c.weekday <= 7 && position.contains(c.period))
                 cells[c.weekday - 1][position.value(c.period)] = c.state;
         QStringList days;
@@ -335,25 +341,16 @@ WebAnswer WebApi::Week(const Params& params)
 
 WebAnswer WebApi::Feed(const Params& params)
 {
-    if (auto bad = Unknown(params, {"id"}))
-        return *bad;
-    WebAnswer error;
-    const int id = RoomId(params, error);
-    if (!id)
-        return error;
-    return WithSession([&](CVekSqlOdbc& db) {
-        WebText::SemesterSpan span;
-        const auto room = FindRoom(db, id, span, error);
-        if (!room)
-            return error;
+    return WithRoom(params, {"id"},
+                    [&](CVekSqlOdbc& db, const WebStore::Room* room, const WebText::SemesterSpan& span) {
         QVector<ICalendar::Period> periods;
         for (const WebStore::Period& p : WebStore::Periods(db))
             periods.append({p.id, p.name, p.start, p.end});
         QVector<ICalendar::Cell> cells;
-        for (const WebStore::Cell& c : WebStore::Cells(db, id, 1, span.weeks))
+        for (const WebStore::Cell& c : WebStore::Cells(db, room->id, 1, span.weeks))
             cells.append({c.week, c.weekday, c.period, c.state});
         return WebAnswer{200, "text/calendar; charset=utf-8",
-                         ICalendar::RoomFeed(id, room->buildingName + room->room, span, periods, cells,
+                         ICalendar::RoomFeed(room->id, room->buildingName + room->room, span, periods, cells,
                                              QDateTime::currentDateTimeUtc())};
     });
 }

@@ -22,6 +22,8 @@
 #include <mutex>
 
 #include "SessionPool.h"
+#include "WebStore.h"
+#include "WebText.h"
 
 struct WebAnswer {
     int status = 200;
@@ -51,6 +53,11 @@ public:
     static WebAnswer Error(int status, const QString& sentence);
 
 private:
+    // Checks the parameters (`allowed`, a room "id"), finds the room and its
+    // semester (404 when there is none) and runs `answer` with them.
+    using RoomAnswer =
+        std::function<WebAnswer(CVekSqlOdbc&, const WebStore::Room* room, const WebText::SemesterSpan& span)>;
+    WebAnswer WithRoom(const Params& params, std::initializer_list<const char*> allowed, const RoomAnswer& answer);
     // The free-room answer without the cache.
     WebAnswer FreeAnswer(const Params& params);
     // Runs `answer` with a session; turns database faults into 503.
