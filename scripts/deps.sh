@@ -15,6 +15,13 @@ PACKAGES=(
     openssl
     qt6-translations-l10n locales
 )
+# The web service (cpp-httplib), its browser and calendar tests and its
+# load test.
+PACKAGES+=(libcpp-httplib-dev chromium python3-icalendar wrk)
+# Node for the browser test's driver, unless one is installed already
+# (npm comes with it from other sources).
+command -v node >/dev/null || PACKAGES+=(nodejs)
+command -v npm >/dev/null || PACKAGES+=(npm)
 
 # The Chinese locale: the server's messages and those of pg_dump and
 # pg_restore come from their Chinese catalogues in it.

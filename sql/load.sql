@@ -30,3 +30,7 @@
 -- Base data, then the rights of the application roles
 \ir data/base.sql
 \ir privileges.sql
+
+-- The public web pages: their settings, read functions and read-only role
+\ir web.sql
+\ir web_role.sql

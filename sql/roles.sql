@@ -27,3 +27,13 @@ begin
     end if;
 end
 $$;
+
+-- The group role of the read-only web service (its login is made by
+-- scripts/web.sh); it may only call the web pages' read functions.
+do $$
+begin
+    if not exists (select 1 from pg_roles where rolname = 'tessarium_web') then
+        create role tessarium_web nologin;
+    end if;
+end
+$$;

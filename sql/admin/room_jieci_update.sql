@@ -67,3 +67,37 @@ begin
     return p_jieciid;
 end
 $$;
+
+-- Sets the clock times of period p_jieciid: texts "8:00" or "08:00"; an
+-- empty text clears the time.  Both or neither must be given, and the
+-- start must lie before the end.  Runs as its owner, like the update above.
+create function room_jieci_times(p_jieciid integer, p_start varchar, p_end varchar)
+returns integer
+language plpgsql
+security definer
+set search_path = public, pg_temp
+as $$
+declare
+    v_start varchar := btrim(coalesce(p_start, ''));
+    v_end   varchar := btrim(coalesce(p_end, ''));
+begin
+    if not exists (select 1 from room_jieci j where j.jieciid = p_jieciid) then
+        raise exception '没有这个节次(编号%)', p_jieciid using errcode = '22023';
+    end if;
+    if (v_start = '') <> (v_end = '') then
+        raise exception '节次的开始时间和结束时间要么都填，要么都不填' using errcode = '22023';
+    end if;
+    if v_start <> '' and (v_start !~ '^([01]?[0-9]|2[0-3]):[0-5][0-9]$' or v_end !~ '^([01]?[0-9]|2[0-3]):[0-5][0-9]$') then
+        raise exception '节次的时间应写成“时:分”，例如8:00' using errcode = '22023';
+    end if;
+    if v_start <> '' and v_start::time >= v_end::time then
+        raise exception '节次的开始时间必须早于结束时间' using errcode = '22023';
+    end if;
+    update room_jieci
+       set starttime = nullif(v_start, '')::time, endtime = nullif(v_end, '')::time
+     where jieciid = p_jieciid;
+    return p_jieciid;
+end
+$$;
+revoke execute on function room_jieci_times(integer, varchar, varchar) from public;
+grant execute on function room_jieci_times(integer, varchar, varchar) to "管理", "超级管理员";

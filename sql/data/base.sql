@@ -38,3 +38,12 @@ insert into room_bz (bzdm, bzsm) values
     (2000, '不外借');
 
 insert into tessarium_role (rolname) values ('查看'), ('管理'), ('超级管理员');
+
+-- Clock times of the periods of a new database (the office changes them in
+-- the period configuration).
+update room_jieci j
+   set starttime = t.s::time, endtime = t.e::time
+  from (values (1, '08:00', '08:45'), (2, '08:55', '09:40'), (3, '10:00', '10:45'), (4, '10:55', '11:40'),
+               (5, '14:00', '14:45'), (6, '14:55', '15:40'), (7, '16:00', '16:45'), (8, '16:55', '17:40'),
+               (9, '19:00', '19:45'), (10, '19:55', '20:40'), (11, '20:50', '21:35')) as t(id, s, e)
+ where j.jieciid = t.id;

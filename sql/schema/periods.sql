@@ -16,3 +16,9 @@ create table room_jieci_backup (
     showorder integer     not null,
     primary key (jb_xueqi, jieciid)
 );
+
+-- Optional clock times of the periods (the web calendar feed places the
+-- lendings at them); a period without times is left out of the feed.
+alter table room_jieci add column starttime time, add column endtime time;
+alter table room_jieci add constraint room_jieci_times
+    check (starttime is null or endtime is null or starttime < endtime);

@@ -21,6 +21,7 @@
 #include "GbkText.h"
 #include "Modal.h"
 #include "TessariumApp.h"
+#include "WebStore.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ CPPAConfig::CPPAConfig(CTessariumApp& app, QWidget* parent)
       m_pServer(LimitedEdit(this, kServerLimit)),
       m_pDatabase(LimitedEdit(this, 0)),
       m_pPrint(new QCheckBox(QStringLiteral("单次借用后保存时打印"), this)),
+      m_pWebUser(new QCheckBox(QStringLiteral("网页上显示借用者（不选则显示“已占用”）"), this)),
       m_pBackup(new QPushButton(QStringLiteral("备份"), this)),
       m_pRestore(new QPushButton(QStringLiteral("还原"), this))
 {
@@ -113,6 +115,7 @@ CPPAConfig::CPPAConfig(CTessariumApp& app, QWidget* parent)
     form->addRow(QStringLiteral("数据库服务器名字"), m_pServer);
     form->addRow(QStringLiteral("数据库名字"), m_pDatabase);
     form->addRow(QString(), m_pPrint);
+    form->addRow(QString(), m_pWebUser);
 
     auto* tools = new QGroupBox(this);
     auto* toolsLayout = new QFormLayout(tools);
@@ -136,6 +139,10 @@ void CPPAConfig::Load()
     m_pServer->setText(m_app.m_sServerName);
     m_pDatabase->setText(m_app.m_sDatabaseName);
     m_pPrint->setChecked(m_app.m_bPrintBeforeSave != 0);
+    const WebStore::Published web = WebStore::ReadPublished(m_app.m_db);
+    m_bWebShowUserLoaded = web.showUser;
+    m_sWebSchoolLoaded = web.school;
+    m_pWebUser->setChecked(web.showUser);
 }
 
 bool CPPAConfig::TakeValues()
@@ -158,6 +165,7 @@ bool CPPAConfig::TakeValues()
     m_sServerName = m_pServer->text();
     m_sDatabaseName = m_pDatabase->text();
     m_bPrintBeforeSave = m_pPrint->isChecked();
+    m_bWebShowUser = m_pWebUser->isChecked();
     return true;
 }
 

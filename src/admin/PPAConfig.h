@@ -29,6 +29,13 @@ public:
     QString m_sServerName;
     QString m_sDatabaseName;
     bool m_bPrintBeforeSave = false;
+    // The web pages' display of used cells: the user text (true) or
+    // "已占用"; kept in the database, read when the page loads.
+    bool m_bWebShowUser = false;
+    // What the database held when the page loaded (the sheet writes the
+    // web settings only when they changed).
+    bool m_bWebShowUserLoaded = false;
+    QString m_sWebSchoolLoaded;
 
     // "备份": writes an archive of the working database to a chosen file.
     // True when the backup was written.
@@ -42,6 +49,7 @@ public:
     QLineEdit* ServerEdit() const { return m_pServer; }
     QLineEdit* DatabaseEdit() const { return m_pDatabase; }
     QCheckBox* PrintCheck() const { return m_pPrint; }
+    QCheckBox* WebUserCheck() const { return m_pWebUser; }
     QPushButton* BackupButton() const { return m_pBackup; }
     QPushButton* RestoreButton() const { return m_pRestore; }
 
@@ -65,6 +73,7 @@ private:
     QLineEdit* m_pServer;
     QLineEdit* m_pDatabase;
     QCheckBox* m_pPrint;
+    QCheckBox* m_pWebUser;
     QPushButton* m_pBackup;
     QPushButton* m_pRestore;
 };

@@ -17,6 +17,7 @@
 #include "ScreenRouter.h"
 #include "TessariumApp.h"
 #include "UserGrid.h"
+#include "WebStore.h"
 
 namespace {
 
@@ -157,6 +158,10 @@ void CPPSConfig::Apply(CTessariumApp& app)
 {
     // The dates are committed together before the settings are written.
     m_pDates->Save();
+    // The web pages' settings live in the database; written when changed.
+    if (m_pConfig->m_bWebShowUser != m_pConfig->m_bWebShowUserLoaded ||
+        m_pConfig->m_sSchoolName != m_pConfig->m_sWebSchoolLoaded)
+        WebStore::SavePublished(app.m_db, {m_pConfig->m_sSchoolName, m_pConfig->m_bWebShowUser});
     app.m_sUserName = m_pConfig->m_sUserName;
     app.m_sSchoolName = m_pConfig->m_sSchoolName;
     app.m_sServerName = m_pConfig->m_sServerName;

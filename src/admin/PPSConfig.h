@@ -28,7 +28,8 @@ public:
     explicit CPPSConfig(CTessariumApp& app, QWidget* parent = nullptr);
 
     // After OK: saves the changed dates on the session (committed at
-    // once), then writes the five settings and copies them into `app`.
+    // once), the web pages' settings when they changed, then writes the
+    // five settings and copies them into `app`.
     // The command then resets the main view.  Raises CDBException (nothing
     // written then).
     void Apply(CTessariumApp& app);
