@@ -259,6 +259,9 @@ TEST_F(SettingsTest, ClosingRules)
          QDialog::Accepted},
         {"close dates cancel", kCloseBox, true, false, {QMessageBox::Cancel}, {kAskKeep}, -1},
     };
+    // The campus's class in week 1 would leave the semester with a later
+    // first day.
+    m_database.Db().ExecuteSql(QStringLiteral("update room_ap set ap_user = '' where ap_user = '数学系'"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CPPSConfig sheet(m_app);
