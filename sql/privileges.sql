@@ -95,3 +95,6 @@ grant execute on function
     updateroomfromhz(integer, integer, integer, varchar, varchar),
     room_data_backup(varchar, integer)
     to "管理", "超级管理员";
+
+-- The week range check of the timetable queries (see tess_target_cells).
+grant execute on function tess_check_weeks(integer, integer, integer) to "查看", "管理", "超级管理员";

@@ -6,5 +6,6 @@
 \ir room_use_xz_update.sql
 \ir room_jieci_update.sql
 \ir room_limit.sql
+\ir semester_dates.sql
 \ir users.sql
 \ir privileges.sql

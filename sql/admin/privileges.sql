@@ -47,3 +47,10 @@ grant execute on function
 grant select, insert, update, delete on tessarium_user to tessarium_user_admin;
 alter function user_management(integer, varchar, varchar, varchar, varchar) owner to tessarium_user_admin;
 alter function sp_password(varchar, varchar, varchar) owner to tessarium_user_admin;
+
+-- The semester dates: what a change would move is asked by everyone who
+-- opens the dates page; moving is for those who may change the dates.
+revoke execute on function semester_move_check(integer, date, integer), semester_move(integer, date, integer)
+    from public;
+grant execute on function semester_move_check(integer, date, integer) to "查看", "管理", "超级管理员";
+grant execute on function semester_move(integer, date, integer) to "管理", "超级管理员";

@@ -43,6 +43,10 @@ begin
         raise exception '节次的名称不能为空' using errcode = '22023';
     end if;
     perform tess_check_width(v_name, 49, '节次名称');
+    perform admin_check_name_chars(v_name, '节次名称');
+    if exists (select 1 from room_jieci j where j.jieci = v_name and j.jieciid <> coalesce(p_jieciid, 0)) then
+        raise exception '已经有名为“%”的节次，节次名称不能相同', v_name using errcode = '23505';
+    end if;
     perform tess_check_width(coalesce(p_jieci_bz, ''), 99, '节次说明');
     if p_showorder is null then
         raise exception '节次的显示顺序必须是整数' using errcode = '22023';

@@ -25,12 +25,10 @@ begin
     if p_weekday is null or p_weekday not between 1 and 7 then
         raise exception '星期几必须在1到7之间: %', p_weekday using errcode = '22023';
     end if;
-    if p_start is null or p_end is null or p_start < 1 or p_start > p_end then
-        raise exception '起始周必须不大于结束周' using errcode = '22023';
-    end if;
     if not exists (select 1 from room_xueqi x where x.id = p_id) then
         raise exception '没有这个教室(编号%)', p_id using errcode = '22023';
     end if;
+    perform tess_check_weeks(p_start, p_end, tess_weekcount(tess_room_semester(p_id)));
 
     perform tess_ensure_cells(p_id,
         array(select distinct t.dateid

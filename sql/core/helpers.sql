@@ -19,7 +19,10 @@ $$;
 
 -- The period ids of a list sent by a screen.  Every id must name a period;
 -- an unknown id is refused, since writing it would address no column the
--- user can see.
+-- user can see.  A list without any id, or with an item that is not a
+-- whole number, is refused too: the caller meant periods and would
+-- otherwise report success for writing none (or some of them).  Empty
+-- items (a leading, trailing or doubled comma) are allowed.
 create function tess_period_list(p_list varchar)
 returns integer[]
 language plpgsql
@@ -29,6 +32,12 @@ declare
     v_ids     integer[] := tess_int_list(p_list);
     v_unknown integer;
 begin
+    if cardinality(v_ids) = 0
+       or exists (select 1
+                    from unnest(string_to_array(coalesce(p_list, ''), ',')) as t(item)
+                   where btrim(t.item) <> '' and btrim(t.item) !~ '^-?[0-9]{1,9}$') then
+        raise exception '节次列表“%”是空的或无法识别', coalesce(p_list, '') using errcode = '22023';
+    end if;
     select i into v_unknown
       from unnest(v_ids) as i
      where not exists (select 1 from room_jieci j where j.jieciid = i)
@@ -37,6 +46,28 @@ begin
         raise exception '节次%不存在', v_unknown using errcode = '22023';
     end if;
     return v_ids;
+end
+$$;
+
+-- Refuses a range of weeks that is empty or reaches outside the semester's
+-- weeks 1..p_weekcount, naming the weeks.
+create function tess_check_weeks(p_start integer, p_end integer, p_weekcount integer)
+returns void
+language plpgsql
+immutable
+as $$
+begin
+    if p_start is null or p_end is null then
+        raise exception '起始周和结束周都必须给出(收到%和%)', coalesce(p_start::text, '空'), coalesce(p_end::text, '空')
+            using errcode = '22023';
+    end if;
+    if p_start > p_end then
+        raise exception '起始周(第%周)在结束周(第%周)之后', p_start, p_end using errcode = '22023';
+    end if;
+    if p_start < 1 or p_end > p_weekcount then
+        raise exception '第%周到第%周超出了学期的周数(第1周到第%周)', p_start, p_end, p_weekcount
+            using errcode = '22023';
+    end if;
 end
 $$;
 
@@ -147,20 +178,41 @@ as $$
                     session_user::varchar)::varchar
 $$;
 
--- Refuses a user text that does not fit a timetable cell.
+-- Refuses a user text that does not fit a timetable cell, or that holds
+-- nothing but blanks (stored, it would read as used yet show as free and
+-- match no user).  The empty text is the free cell and passes.
 create function tess_check_user_text(p_text varchar)
 returns void
 language plpgsql
 immutable
 as $$
 begin
+    if p_text <> '' and p_text ~ '^[[:space:]　]+$' then
+        raise exception '使用者和用途“%”只有空格', p_text using errcode = '22023';
+    end if;
     perform tess_check_width(p_text, 254, '使用者和用途');
+end
+$$;
+
+-- A user text typed for a lending, a fill or an exam: as above, and never
+-- "禁用", which marks the closed slots of restricted rooms (only the
+-- restricted-room function writes it).
+create function tess_check_lender_text(p_text varchar)
+returns void
+language plpgsql
+immutable
+as $$
+begin
+    if p_text = '禁用' then
+        raise exception '“禁用”是保留字，不能作为使用者' using errcode = '22023';
+    end if;
+    perform tess_check_user_text(p_text);
 end
 $$;
 
 -- The cells of a bulk operation on one room: weekday p_day of the weeks
 -- p_start..p_end (all, odd only with parity 1, even only with parity 2),
--- limited to the semester's weeks, in the periods of p_jieci.
+-- in the periods of p_jieci.  Weeks outside the semester are refused.
 create function tess_target_cells(p_day integer, p_start integer, p_end integer,
                                   p_jieci integer[], p_parity integer, p_weekcount integer)
 returns table (dateid integer, jiecidm integer)
@@ -174,6 +226,7 @@ begin
     if coalesce(p_parity, 0) not in (0, 1, 2) then
         raise exception '单双周标志必须是0、1或2(收到%)', p_parity using errcode = '22023';
     end if;
+    perform tess_check_weeks(p_start, p_end, p_weekcount);
     return query
         select w * 10 + p_day, j
           from generate_series(greatest(p_start, 1), least(p_end, p_weekcount)) as w,

@@ -15,6 +15,19 @@ declare
     v_texts varchar[] := array[coalesce(p_room, ''), coalesce(p_use_date, ''),
                                coalesce(p_jieci, ''), coalesce(p_lender, '')];
 begin
+    -- A text of blanks alone is no room, use time, period list or lender
+    -- (the notices split the lists at ","), and "禁用" is no lender.  The
+    -- summary's corrections leave the period list and the lender empty.
+    if p_kind in (2, 3) then
+        if exists (select 1 from unnest(v_texts) as t(text) where t.text ~ '^[[:space:]　]+$') then
+            raise exception '借用历史的教室、使用时间、节次和借用者不能只有空格(收到“%”)',
+                (select t.text from unnest(v_texts) as t(text) where t.text ~ '^[[:space:]　]+$' limit 1)
+                using errcode = '22023';
+        end if;
+        if v_texts[4] = '禁用' then
+            raise exception '“禁用”是保留字，不能作为使用者' using errcode = '22023';
+        end if;
+    end if;
     if p_kind = 3 then
         insert into tessarium_lend_history (room, use_date, jieci, lender, lend_date, douser)
         values (v_texts[1], v_texts[2], v_texts[3], v_texts[4], localtimestamp(0), tess_douser());

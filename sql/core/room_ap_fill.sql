@@ -1,7 +1,8 @@
 -- The fill family: one room (per-semester id p_roomid), weekday p_day,
 -- weeks p_start..p_end (all, odd or even by p_parity), periods p_jieci, in
--- semester p_xueqi.  Weeks outside the semester are left out.  p_use is not
--- used (the screens send the use type of their query or 0).
+-- semester p_xueqi.  Weeks outside the semester, an empty range and an
+-- empty period list are refused.  p_use is not used (the screens send the
+-- use type of their query or 0).
 
 -- Checks that the room belongs to the semester and returns its target cells.
 create function tess_fill_targets(p_roomid integer, p_day integer, p_start integer, p_end integer,
@@ -37,7 +38,7 @@ declare
     v_dateids integer[];
     v_jiecis  integer[];
 begin
-    perform tess_check_user_text(v_user);
+    perform tess_check_lender_text(v_user);
     perform tess_lock_room(p_roomid, p_xueqi);
     select array_agg(distinct t.dateid), array_agg(distinct t.jiecidm)
       into v_dateids, v_jiecis
@@ -185,9 +186,10 @@ begin
         raise exception '第%个填充的星期(%)、单双周标志(%)或填充方式(%)无效',
             v_i, p_day[v_i], p_parity[v_i], p_overwrite[v_i] using errcode = '22023';
     end if;
+    perform tess_check_weeks(p_start[o.i], p_end[o.i], v_weeks) from generate_series(1, v_n) as o(i);
     v_users := array(select case when coalesce(u, '') = '退还' then '' else coalesce(u, '') end
                        from unnest(p_user) with ordinality as x(u, n) order by n);
-    perform tess_check_user_text(u) from (select distinct u from unnest(v_users) as u) d;
+    perform tess_check_lender_text(u) from (select distinct u from unnest(v_users) as u) d;
     perform tess_period_list(j) from (select distinct j from unnest(p_jieci) as j) d;
     -- The rooms, locked in the order of their ids, so that two calls lock
     -- them alike.

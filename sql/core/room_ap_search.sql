@@ -46,6 +46,11 @@ declare
     v_lendable boolean := btrim(coalesce(p_min, '')) <> '' or btrim(coalesce(p_max, '')) <> '';
     v_periods  integer[] := array(select j.jieciid from room_jieci j order by j.showorder);
 begin
+    if p_day is null or p_day not between 1 and 7 or p_week is null
+       or p_week not between 1 and tess_weekcount(p_xueqi) then
+        raise exception '第%周星期%不是%的一天(共%周)', p_week, p_day, tess_semester_name(p_xueqi),
+            tess_weekcount(p_xueqi) using errcode = '22023';
+    end if;
     return query
     with rooms as (
         select v.roomname, v.zws, v.zkrs, v.louname, v.room, v.id, v.limit_xz

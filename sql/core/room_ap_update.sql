@@ -24,10 +24,7 @@ begin
     if p_user is null or p_user = '' then
         raise exception '使用者和用途不能为空' using errcode = '22023';
     end if;
-    if p_user = '禁用' then
-        raise exception '“禁用”是保留字，不能作为使用者' using errcode = '22023';
-    end if;
-    perform tess_check_user_text(p_user);
+    perform tess_check_lender_text(p_user);
     if p_dateid is null or p_dateid % 10 not between 1 and 7
        or p_dateid / 10 not between 1 and tess_weekcount(v_xueqi) then
         raise exception '日期编号%不是本学期的一天', p_dateid using errcode = '22023';

@@ -22,7 +22,10 @@ begin
     if coalesce(btrim(p_user), '') = '' then
         raise exception '考试的使用者不能为空' using errcode = '22023';
     end if;
-    perform tess_check_user_text(p_user);
+    perform tess_check_lender_text(p_user);
+    if cardinality(v_rooms) = 0 then
+        raise exception '考场列表“%”是空的或无法识别', coalesce(p_roomids, '') using errcode = '22023';
+    end if;
 
     -- Every room must still be in the semester; locked in id order, so
     -- that a transfer cannot remove one before the exam is committed.

@@ -1,8 +1,11 @@
 -- Periods of the day, shown left to right in showorder.  The timetable
--- cells name a period by jieciid.
+-- cells name a period by jieciid; screens and texts name it by jieci.
 create table room_jieci (
     jieciid   integer primary key,
-    jieci     varchar(50)  not null check (tess_text_width(jieci) <= 49),
+    -- Unique, and free of the separators of the texts that list periods by
+    -- name (the lending history joins them with ","; room and period lists
+    -- also use "|" and "$"): a name must stay one item of such a list.
+    jieci     varchar(50)  not null unique check (tess_text_width(jieci) <= 49 and jieci !~ '[,|$]'),
     showorder integer      not null unique,
     jieci_bz  varchar(100) not null default '',
     colwid    integer      not null default 1 check (colwid > 0)

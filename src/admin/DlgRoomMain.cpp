@@ -51,6 +51,7 @@ CDlgRoomMain::CDlgRoomMain(const CVekSqlOdbc& db, CSemesterState& state, QWidget
     area->setContentsMargins(2, 2, 2, 2);
     m_pRoomGrid = new CRoomGrid(m_pFrame);
     m_pXueqiGrid = new CRoomXueqiGrid(m_pFrame);
+    m_pXueqiGrid->SetSession(&m_db);
     area->addWidget(m_pRoomGrid, 0, 0);
     area->addWidget(m_pXueqiGrid, 0, 0);
     m_pXueqiGrid->hide();

@@ -10,7 +10,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 #include "AdminStore.h"
+#include "ErrorGuard.h"
 #include "Modal.h"
 #include "NumberText.h"
 #include "Semester.h"
@@ -118,8 +121,42 @@ bool CPPASetDate::TakeWeeks()
         m_pWeeks->selectAll();
         return false;
     }
+    if (weeks != m_nWeeksLoaded[m_nShown]) {
+        if (!AcceptMove(m_tDay[m_nShown], weeks, false)) {
+            m_pWeeks->setFocus();
+            m_pWeeks->selectAll();
+            return false;
+        }
+    }
     m_nWeeks[m_nShown] = weeks;
     return true;
+}
+
+bool CPPASetDate::AcceptMove(const QDate& firstDay, int weeks, bool ask)
+{
+    const int xueqi = m_nShown;
+    if (firstDay == m_tDayLoaded[xueqi] && weeks == m_nWeeksLoaded[xueqi])
+        return true;
+    AdminStore::SemesterMove move;
+    if (!Guarded(this, [&] { move = AdminStore::CheckSemesterMove(m_db, xueqi, {weeks, firstDay}); }))
+        return false;
+    const QString name = Semester::FromIndex(xueqi).Caption();
+    if (move.outside > 0) {
+        Modal::MessageBox(this,
+                          QStringLiteral("%1有%2个安排会落到学期的周数之外，例如：%3。请先处理这些安排，再改变%1的日期。")
+                              .arg(name)
+                              .arg(move.outside)
+                              .arg(move.examples),
+                          Modal::Buttons::Ok, Modal::Icon::Warning);
+        return false;
+    }
+    if (!ask || move.arrangements == 0 || move.weeks == 0)
+        return true;
+    return Modal::AskYesNo(this, QStringLiteral("%1已有%2个安排。改变第一天后，每个安排都留在原来的日期上（周次%3%4周）。你确定吗？")
+                                     .arg(name)
+                                     .arg(move.arrangements)
+                                     .arg(move.weeks > 0 ? QStringLiteral("推后") : QStringLiteral("提前"))
+                                     .arg(std::abs(move.weeks))) == QMessageBox::Yes;
 }
 
 bool CPPASetDate::OnRadio(int xueqi)
@@ -136,6 +173,13 @@ bool CPPASetDate::OnSelectDay(const QDate& day)
 {
     if (day.dayOfWeek() != Qt::Monday) {
         Modal::MessageBox(this, QStringLiteral("你必须选择某个星期一作为开学第一天"));
+        m_bShowing = true;
+        if (m_tDay[m_nShown].isValid())
+            m_pCalendar->setSelectedDate(m_tDay[m_nShown]);
+        m_bShowing = false;
+        return false;
+    }
+    if (!AcceptMove(day, m_nWeeks[m_nShown], true)) {
         m_bShowing = true;
         if (m_tDay[m_nShown].isValid())
             m_pCalendar->setSelectedDate(m_tDay[m_nShown]);

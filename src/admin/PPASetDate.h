@@ -34,7 +34,8 @@ public:
     // goes back to the stored first day.  True when taken.
     bool OnSelectDay(const QDate& day);
     // Takes the week count box's value for the index shown: a whole number
-    // 0 to 53, otherwise the toolkit's message (false).
+    // 0 to 53, otherwise the toolkit's message (false).  A count that would
+    // leave arrangements outside the semester is refused (see AcceptMove).
     bool TakeWeeks();
     // Whether any week count or first day differs from what was loaded.
     bool IsChanged() const;
@@ -55,6 +56,13 @@ public:
     static constexpr int kMaxWeeks = 53;
 
 private:
+    // Whether the index shown may get `firstDay` and `weeks`: its
+    // arrangements move with the first day to stay on their dates.  A
+    // change that would push arrangements out of the semester is refused
+    // with a message naming the first few; one that moves arrangements asks
+    // first when `ask` is set.  True when taken.
+    bool AcceptMove(const QDate& firstDay, int weeks, bool ask);
+
     CVekSqlOdbc& m_db;
     int m_nWeeks[3] = {0, 0, 0};
     int m_nWeeksLoaded[3] = {0, 0, 0};

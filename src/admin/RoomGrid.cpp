@@ -3,6 +3,7 @@
 #include "AdminStore.h"
 #include "Modal.h"
 #include "NumberText.h"
+#include "Semester.h"
 #include "VekSqlOdbc.h"
 
 namespace {
@@ -130,4 +131,36 @@ bool CRoomXueqiGrid::RowStatement(int row, GridStatement& statement)
                                              GetExtraTextAt(kRoomId, row).toInt(),
                                              GetExtraTextAt(kLimitCode, row).toInt(), m_nRoomXueqi);
     return true;
+}
+
+bool CRoomXueqiGrid::BuildSaveSql()
+{
+    if (m_pDb) {
+        QStringList losses;
+        const int rows = GetRowCount() - 1;
+        for (int row = 0; row < rows; ++row) {
+            // A new row marked for deletion was never stored: nothing goes.
+            if (GetRowStateAt(row) != kDeleted || GetRawRowStateAt(row) == kNew * 100 + 101)
+                continue;
+            const AdminStore::RoomArrangements lost =
+                AdminStore::SemesterRoomArrangements(*m_pDb, GetExtraTextAt(kId, row).toInt());
+            if (lost.cells == 0)
+                continue;
+            QString line = QStringLiteral("%1：%2个使用者的%3节安排（%4")
+                               .arg(GetItemTextAt(kRoomName, row))
+                               .arg(lost.users)
+                               .arg(lost.cells)
+                               .arg(lost.firstUsers.join(QStringLiteral("、")));
+            line += (lost.users > lost.firstUsers.size() ? QStringLiteral("等）") : QStringLiteral("）"));
+            losses << line;
+        }
+        if (!losses.isEmpty()) {
+            const QString text = QStringLiteral("从%1中去掉下面的教室将同时删除它们的全部课程和借用安排：\n%2\n你确定吗？")
+                                     .arg(Semester::FromIndex(m_nRoomXueqi).Caption(), losses.join(QLatin1Char('\n')));
+            if (Modal::MessageBox(this, text, Modal::Buttons::YesNo, Modal::Icon::Question, QMessageBox::No) !=
+                QMessageBox::Yes)
+                return false;
+        }
+    }
+    return CAdminGrid::BuildSaveSql();
 }

@@ -53,7 +53,19 @@ public:
     // for its own row.
     bool AcceptOption(const QString& text, int itemValue) override;
 
+    // The session on which the save reads what a removal would delete
+    // (none: removals are not asked about).
+    void SetSession(CVekSqlOdbc* db) { m_pDb = db; }
+    // Before the statements are built: rooms marked for removal that hold
+    // arrangements are named in one Yes/No question with how many
+    // arrangements and users go and the first few users; anything but Yes
+    // refuses the save and every row stays as it was.
+    bool BuildSaveSql() override;
+
 protected:
     bool IsSavedState(int state) const override;
     bool RowStatement(int storageRow, GridStatement& statement) override;
+
+private:
+    CVekSqlOdbc* m_pDb = nullptr;
 };

@@ -90,18 +90,58 @@ void CTessariumView::OnInitialUpdate()
         m_grid->AddColumn(0, QString::fromUtf8(title), false);
     m_grid->SetFixedColumn(CMainRoom::kExam);
 
-    m_nColWid.clear();
-    if (!CalendarStore::LoadPeriods(db, State(), &m_nColWid))
-        Modal::MessageBox(this, QStringLiteral("节次超过了%1个，系统只使用前%1个节次。").arg(kMaxJieci));
-    for (int i = 0; i < State().m_nJieciCount; ++i)
-        m_grid->AddColumn(0, State().m_sJieciName[i], false);
     m_grid->SetExtraCells(4);
+    LoadPeriodColumns();
     m_grid->SetRoomIcons();
 
     ReloadSemester();
     m_pBar->InitBar(db, State().m_nXueqi);
     DoLayout(width(), height());
     CommandsChanged();
+}
+
+void CTessariumView::LoadPeriodColumns()
+{
+    // The grid's rows hold the cells of the columns they were queried with.
+    m_grid->ClearRows();
+    while (m_grid->GetColumnCount() > CMainRoom::kFirstPeriod)
+        m_grid->DeleteColumn(m_grid->GetColumnCount() - 1);
+    m_nColWid.clear();
+    if (!CalendarStore::LoadPeriods(Db(), State(), &m_nColWid))
+        Modal::MessageBox(this, QStringLiteral("节次超过了%1个，系统只使用前%1个节次。").arg(kMaxJieci));
+    for (int i = 0; i < State().m_nJieciCount; ++i)
+        m_grid->AddColumn(0, State().m_sJieciName[i], false);
+}
+
+bool CTessariumView::ReloadWorkspace()
+{
+    if (!AskSaveFirst())
+        return false;
+    m_grid->ClearSql();
+    LoadPeriodColumns();
+    m_pBar->FillBar(Db(), State().m_nXueqi);
+    m_pBar->GetValues();
+    Reset();
+    return true;
+}
+
+bool CTessariumView::CalendarStillHeld()
+{
+    CSemesterState held = State();
+    CalendarStore::LoadSemester(Db(), held);
+    if (held.m_tStartDay.date() == m_tStart.date() && held.m_nWeekCount == State().m_nWeekCount)
+        return true;
+    // The days chosen (and the rooms queried for them) were counted from
+    // a first day the database no longer holds: saved now, they would land
+    // on other dates than the notice and the history name.
+    Modal::MessageBox(this,
+                      QStringLiteral("%1的日期已经改变(第一天现在是%2，共%3周)，请重新选择日期和教室后再借用。")
+                          .arg(Semester::FromIndex(State().m_nXueqi).Caption(),
+                               held.m_tStartDay.date().toString(QStringLiteral("yyyy年MM月dd日")))
+                          .arg(held.m_nWeekCount),
+                      Modal::Buttons::Ok, Modal::Icon::Warning);
+    Reset();
+    return false;
 }
 
 void CTessariumView::ReloadSemester()
@@ -427,17 +467,24 @@ void CTessariumView::OnShowRoom()
 
 void CTessariumView::OpenScreen(Cmd cmd)
 {
+    // These screens change what the view shows: the settings sheet the
+    // semester dates (and, by a restore, everything), room maintenance the
+    // rooms and, through its period dialog, the periods, the transfer the
+    // semester itself.  Unsaved lendings were chosen on the calendar and
+    // periods shown now, so they are offered for saving before the screen
+    // opens (Cancel: it does not open); each screen saves as it goes, so
+    // the view reloads however the screen was closed.
+    const bool changesWorkspace = cmd == Cmd::SystemSettings || cmd == Cmd::RoomConfig || cmd == Cmd::DataTransfer;
+    if (changesWorkspace && !AskSaveFirst())
+        return;
     // The router opens the screen inside the unit of work its entry
     // declares; the view decides no transactions.
     const int result = ScreenRouter::Open(cmd, ScreenRequest{this, {}, {}, m_work.db, m_work.semester, m_work.settings});
-    if (cmd == Cmd::SystemSettings && result == QDialog::Accepted) {
-        if (window())
-            window()->update();
-        // The reset drops the grid's rows: unsaved lendings are offered
-        // for saving first instead of being lost.
-        if (AskSaveFirst())
-            Reset();
-    }
+    if (!changesWorkspace || result < 0)
+        return;
+    if (cmd == Cmd::SystemSettings && window())
+        window()->update();
+    ReloadWorkspace();
 }
 
 void CTessariumView::OnChooseXueqi()
@@ -455,6 +502,8 @@ void CTessariumView::OnChooseXueqi()
 
 int CTessariumView::RunPrepareSave()
 {
+    if (!CalendarStillHeld())
+        return 0;
     QString message;
     const int notices = PrepareSave(*m_grid, m_doc, State(), message);
     // Nothing to save but changed rows of days that are no longer chosen:

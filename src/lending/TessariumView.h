@@ -62,6 +62,15 @@ public:
     bool AskSaveFirst();
     // Loads the semester in work and checks its timetable's completeness.
     void ReloadSemester();
+    // Reloads what the administration screens change: the period list with
+    // the grid's period columns, the condition bar's lists, and the
+    // semester's calendar (Reset).  Unsaved lendings are offered for saving
+    // first; false (nothing reloaded) when the user cancels.
+    bool ReloadWorkspace();
+    // Whether the semester's first day and week count in the database are
+    // still those the calendar shows.  When not, says so and resets the
+    // view: the chosen days would be dated wrongly.
+    bool CalendarStillHeld();
     // Asks to complete an incomplete timetable and completes it on Yes.
     void CheckCompleteness();
 
@@ -117,6 +126,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Loads the period list and puts one grid column per period after the
+    // fixed columns (the grid's rows are emptied).
+    void LoadPeriodColumns();
     // The save preparation (for saving and printing): the number of
     // notices, or 0 after showing why the save cannot go on.
     int RunPrepareSave();

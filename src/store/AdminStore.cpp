@@ -68,6 +68,24 @@ StoreStatement SaveSemesterRoom(int state, int id, int roomId, int limitCode, in
     return {QStringLiteral("{call roomxueqi_update(?,?,?,?,?)}"), {state, id, roomId, limitCode, xueqi}};
 }
 
+RoomArrangements SemesterRoomArrangements(CVekSqlOdbc& db, int id, int firstFew)
+{
+    RoomArrangements found;
+    Store::Query(db, {QStringLiteral("select count(*), count(distinct ap_user) from room_ap "
+                                     "where ap_roomid=? and ap_user not in ('','禁用')"),
+                      {id}});
+    const QVector<QStringList> counts = Store::FetchRows(db, 2);
+    if (!counts.isEmpty()) {
+        found.cells = counts[0].value(0).toInt();
+        found.users = counts[0].value(1).toInt();
+    }
+    Store::Query(db, {QStringLiteral("select ap_user from room_ap where ap_roomid=? and ap_user not in ('','禁用') "
+                                     "group by ap_user order by min(ap_dateid), ap_user limit ?"),
+                      {id, firstFew}});
+    found.firstUsers = Store::FetchTexts(db);
+    return found;
+}
+
 void InitialiseSemester(CVekSqlOdbc& db, int xueqi)
 {
     static const char* const kInsert[] = {
@@ -179,12 +197,31 @@ QVector<SemesterDates> LoadSemesterDates(CVekSqlOdbc& db)
     return dates;
 }
 
+SemesterMove CheckSemesterMove(CVekSqlOdbc& db, int xueqi, const SemesterDates& dates)
+{
+    Store::Query(db, {QStringLiteral("select arrangements, weeks, outside, examples from semester_move_check(?,?,?)"),
+                      {xueqi, dates.firstDay, dates.weeks}});
+    SemesterMove move;
+    const QVector<QStringList> rows = Store::FetchRows(db, 4);
+    if (!rows.isEmpty()) {
+        move.arrangements = rows[0].value(0).toInt();
+        move.weeks = rows[0].value(1).toInt();
+        move.outside = rows[0].value(2).toInt();
+        move.examples = rows[0].value(3);
+    }
+    return move;
+}
+
 void SaveSemesterDates(CVekSqlOdbc& db, const QVector<SemesterDates>& loaded, const QVector<SemesterDates>& dates)
 {
     // The three semesters' dates are saved together or not at all.
     CUnitOfWork unit(db);
     for (int i = 0; i < dates.size(); ++i) {
         const SemesterDates before = loaded.value(i);
+        // The arrangements move first, against the dates still stored, so
+        // that each stays on its calendar date.
+        if (dates[i].weeks != before.weeks || dates[i].firstDay != before.firstDay)
+            db.ExecuteSql(QStringLiteral("select semester_move(?,?,?)"), {i, dates[i].firstDay, dates[i].weeks});
         if (dates[i].weeks != before.weeks)
             db.ExecuteSql(QStringLiteral("update configer set xueqi_weekcount = ? where xueqi=? "),
                           {dates[i].weeks, i});

@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -48,6 +49,16 @@ StoreStatement RoomNameOptions();
 // One row of the room-semester grid: its state (deleted, modified, new),
 // per-semester id, room id and restriction code, in semester `xueqi`.
 StoreStatement SaveSemesterRoom(int state, int id, int roomId, int limitCode, int xueqi);
+// What removing a room from its semester takes with it: the arrangements
+// (cells holding a user) of per-semester room `id`, how many different
+// users (classes and lendings) hold them, and the first few users in the
+// order of their first day.
+struct RoomArrangements {
+    int cells = 0;
+    int users = 0;
+    QStringList firstUsers;
+};
+RoomArrangements SemesterRoomArrangements(CVekSqlOdbc& db, int id, int firstFew = 3);
 // "  初始化": puts into semester `xueqi` (0 to 2) the rooms that the
 // semester before it (for 0: all rooms) uses and it does not.
 void InitialiseSemester(CVekSqlOdbc& db, int xueqi);
@@ -93,8 +104,24 @@ struct SemesterDates {
 };
 // The dates of the semesters 0, 1, 2 in order (fewer when rows are missing).
 QVector<SemesterDates> LoadSemesterDates(CVekSqlOdbc& db);
+// What changing semester `xueqi`'s dates to `dates` would do to its
+// arrangements: how many it holds, the whole weeks they move to stay on
+// their calendar dates (positive: to later week numbers), how many would
+// then fall outside the semester and up to three of those, described.
+// Raises CDBException when the first day moves by days that are not whole
+// weeks while the semester holds arrangements.
+struct SemesterMove {
+    int arrangements = 0;
+    int weeks = 0;
+    int outside = 0;
+    QString examples;
+};
+SemesterMove CheckSemesterMove(CVekSqlOdbc& db, int xueqi, const SemesterDates& dates);
 // Writes the changed dates together: for each semester index i, `dates[i]`
-// where it differs from `loaded[i]`.
+// where it differs from `loaded[i]`.  The arrangements of a semester whose
+// dates change move with them (see CheckSemesterMove) in the same unit; a
+// change that would push arrangements out of the semester is refused
+// (CDBException) and nothing is written.
 void SaveSemesterDates(CVekSqlOdbc& db, const QVector<SemesterDates>& loaded, const QVector<SemesterDates>& dates);
 
 // ---- the semester transfer -----------------------------------------------------------

@@ -58,12 +58,14 @@ TEST_F(SettingsTest, SettingsAndDatesRoundTripThroughTheMainView)
 {
     for (const int answer : {int(QMessageBox::Yes), int(QMessageBox::No)}) {
         SCOPED_TRACE(answer == QMessageBox::Yes ? "save the lending" : "drop the lending");
-        m_database.Db().ExecuteSql(QStringLiteral("update room_ap set ap_user = '' where ap_user = '甲'"));
+        // The campus's class in week 1 would leave the semester with a later
+        // first day: it goes first.
+        m_database.Db().ExecuteSql(QStringLiteral("update room_ap set ap_user = '' where ap_user in ('甲', '数学系')"));
         m_view.reset();
         CTessariumView& view = MakeView();
-        ClickDay(1, 2, {3});
+        ClickDay(2, 2, {3});
         view.OnQuery();
-        Lend(QStringLiteral("甲"), {Row(QStringLiteral("一教102"), 1, 2)});
+        Lend(QStringLiteral("甲"), {Row(QStringLiteral("一教102"), 2, 2)});
         ASSERT_TRUE(view.m_bModified);
 
         const QDate monday(2026, 9, 14);
@@ -84,8 +86,15 @@ TEST_F(SettingsTest, SettingsAndDatesRoundTripThroughTheMainView)
                 QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
             },
             answer);
-        EXPECT_EQ(Texts(events), QStringList{kAskSaveLendings});
+        // The lending is offered for saving before the sheet opens; saved,
+        // it moves with the first day and keeps its date (Tuesday
+        // 2026-09-15, now in week 1).
+        QStringList asked{kAskSaveLendings};
+        if (answer == QMessageBox::Yes)
+            asked << QStringLiteral("本学期已有1个安排。改变第一天后，每个安排都留在原来的日期上（周次提前1周）。你确定吗？");
+        EXPECT_EQ(Texts(events), asked);
         EXPECT_EQ(Cell(12, 12, 3), answer == QMessageBox::Yes ? QStringLiteral("甲") : QString());
+        EXPECT_EQ(Cell(12, 22, 3), QString());
         EXPECT_FALSE(view.m_bModified);
         EXPECT_EQ(view.Grid()->GetRowCount(), 0);
 
@@ -127,6 +136,9 @@ TEST_F(SettingsTest, SettingsAndDatesRoundTripThroughTheMainView)
 // 0 to 53.  A refused entry leaves the stored value and the index shown.
 TEST_F(SettingsTest, DatesPageRefusals)
 {
+    // The campus's class in week 1 would leave the semester with a later
+    // first day.
+    m_database.Db().ExecuteSql(QStringLiteral("update room_ap set ap_user = '' where ap_user = '数学系'"));
     CPPSConfig sheet(m_app);
     CPPASetDate* dates = sheet.DatePage();
     sheet.show();
@@ -247,6 +259,9 @@ TEST_F(SettingsTest, ClosingRules)
          QDialog::Accepted},
         {"close dates cancel", kCloseBox, true, false, {QMessageBox::Cancel}, {kAskKeep}, -1},
     };
+    // The campus's class in week 1 would leave the semester with a later
+    // first day.
+    m_database.Db().ExecuteSql(QStringLiteral("update room_ap set ap_user = '' where ap_user = '数学系'"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CPPSConfig sheet(m_app);

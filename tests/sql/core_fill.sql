@@ -9,13 +9,14 @@ create function pg_temp.weeks_of(p_room int, p_day int, p_period int, p_user tex
      where ap_roomid = p_room and ap_dateid % 10 = p_day and ap_jiecidm = p_period and ap_user = p_user
 $$;
 
--- Fill: weeks, parity, periods; weeks beyond the semester are left out.
+-- Fill: weeks, parity, periods (weeks beyond the semester are refused, see
+-- core_bad_arguments.sql).
 create temp table fills (label text, parity int, first_week int, last_week int, weeks int[]);
 insert into fills values
     ('all weeks',        0, 3, 6,   '{3,4,5,6}'),
     ('odd weeks',        1, 3, 8,   '{3,5,7}'),
     ('even weeks',       2, 3, 8,   '{4,6,8}'),
-    ('beyond the end',   0, 17, 30, '{17,18}');
+    ('to the last week', 0, 17, 18, '{17,18}');
 select is((select pg_temp.weeks_of(11, 1, 2, 'F' || f.parity || f.first_week)
              from (select room_ap_fill(11, 'F' || f.parity || f.first_week, 1, f.first_week, f.last_week, '2', f.parity, 0, 0)) x),
           f.weeks, 'fill: ' || f.label)
