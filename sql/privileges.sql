@@ -63,3 +63,11 @@ grant execute on function
     updateroomfromhz(integer, integer, integer, varchar, varchar),
     room_data_backup(varchar, integer)
     to "管理", "超级管理员";
+
+-- The timetable import's write: "管理" and "超级管理员".
+grant execute on function
+    tess_import_load(integer[], integer[], integer[], varchar[], varchar[], varchar[], integer[]),
+    tess_import_write(integer, boolean),
+    tess_import_displaced_list(),
+    tess_import_analyze()
+    to "管理", "超级管理员";

@@ -10,3 +10,4 @@
 \ir updateroomfromhz.sql
 \ir room_ap_hz.sql
 \ir room_data_backup.sql
+\ir import_write.sql
