@@ -179,7 +179,8 @@ private:
     void Step(qsizetype& i)
     {
         const QChar c = m_pending.at(i);
-        if (++m_recordChars > kMaxCsvRecordChars) {
+        const bool lineEnd = !m_quoted && (c == QLatin1Char('\r') || c == QLatin1Char('\n'));
+        if (!lineEnd && ++m_recordChars > kMaxCsvRecordChars) {
             m_error = QStringLiteral("第%1行超过%2个字符，不是课表的一行(请检查是否选错了文件)")
                           .arg(m_recordLine)
                           .arg(kMaxCsvRecordChars);
@@ -273,6 +274,16 @@ private:
 // Reads the device in pieces of this many bytes.
 constexpr qint64 kPiece = 1024 * 1024;
 
+// The next piece, up to the end of a line: no character of UTF-8 or
+// GB18030 holds a line-feed byte, so no character is cut.
+QByteArray ReadPiece(QIODevice& device)
+{
+    QByteArray piece = device.read(kPiece);
+    if (!piece.isEmpty() && !piece.endsWith('\n') && !device.atEnd())
+        piece += device.readLine();
+    return piece;
+}
+
 // GB18030 to UTF-16 piece by piece: a character cut at the end of a piece
 // waits for the next.
 class CGb18030Stream {
@@ -319,17 +330,13 @@ bool DetectEncoding(QIODevice& device, QString& encoding, bool& bom, QString& er
 {
     const QByteArray head = device.peek(4);
     bom = StartsWith(head, {0xEF, 0xBB, 0xBF});
-    QStringDecoder utf8(QStringDecoder::Utf8);
     int good = 0, bad = 0, firstBadLine = 0, lines = 0;
-    bool valid = true;
     while (!device.atEnd()) {
-        const QByteArray piece = device.read(kPiece);
+        const QByteArray piece = ReadPiece(device);
         if (piece.contains('\0') || (lines == 0 && (StartsWith(piece, {0xFF, 0xFE}) || StartsWith(piece, {0xFE, 0xFF})))) {
             error = QStringLiteral("文件不是UTF-8或GB18030(GBK)编码的文本，请在电子表格程序中另存为“CSV(逗号分隔)”或“CSV UTF-8”");
             return false;
         }
-        (void)utf8.decode(piece);
-        valid = valid && !utf8.hasError();
         int g = 0, b = 0, first = 0;
         Utf8Evidence(piece, g, b, first);
         good += g;
@@ -338,8 +345,7 @@ bool DetectEncoding(QIODevice& device, QString& encoding, bool& bom, QString& er
         bad += b;
         lines += int(piece.count('\n'));
     }
-    (void)utf8.decode(QByteArray());
-    valid = valid && !utf8.hasError() && !utf8.hasError();
+    const bool valid = bad == 0;
     device.seek(0);
     if (valid) {
         encoding = QStringLiteral("UTF-8");
@@ -417,7 +423,7 @@ bool ReadCsvDevice(QIODevice& device, CsvTable& table, QString& error)
     // Title lines and the header come on top of the rows.
     constexpr qsizetype kHeadRecords = 10;
     for (;;) {
-        const QByteArray piece = device.read(kPiece);
+        const QByteArray piece = ReadPiece(device);
         const bool last = device.atEnd() || piece.isEmpty();
         QString text;
         if (gb) {

@@ -110,6 +110,8 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             return kBadInput;
         }
         preview.CheckDatabase(db);
+        if (parser.isSet(overwrite))
+            preview.FindDisplaced(db);
         out << QStringLiteral("预览(%1)：可导入%2条，冲突%3条，重复%4条，错误%5条\n")
                    .arg(SemesterCaption(xueqi))
                    .arg(preview.Count(ImportStatus::Ready))

@@ -311,7 +311,6 @@ void CTimetablePreview::CheckDatabase(CVekSqlOdbc& db)
         if (m_rows[i].status == ImportStatus::Ready)
             pending << i;
     }
-    QVector<ImportStore::Meeting> conflicts;
     for (int from = 0; from < pending.size(); from += kCheckBatch) {
         QVector<ImportStore::Meeting> meetings;
         for (int k = from; k < qMin(from + kCheckBatch, int(pending.size())); ++k) {
@@ -330,9 +329,18 @@ void CTimetablePreview::CheckDatabase(CVekSqlOdbc& db)
             row.reason = taken.other.isEmpty()
                              ? QStringLiteral("受限教室的%1个时间段没有启用").arg(taken.closed)
                              : QStringLiteral("已被“%1”使用(%2个时间段)").arg(taken.other).arg(taken.cells);
-            if (!taken.other.isEmpty())
-                conflicts << ImportStore::Meeting{taken.index, row.roomId, row.weekday, row.weeks, row.periodIds, row.user};
         }
+    }
+    m_displaced.clear();
+}
+
+void CTimetablePreview::FindDisplaced(CVekSqlOdbc& db)
+{
+    QVector<ImportStore::Meeting> conflicts;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const ImportRow& row = m_rows[i];
+        if (row.status == ImportStatus::Conflict && !row.takenAtWrite)
+            conflicts << ImportStore::Meeting{i, row.roomId, row.weekday, row.weeks, row.periodIds, row.user};
     }
     m_displaced.clear();
     for (int from = 0; from < conflicts.size(); from += kCheckBatch)

@@ -112,8 +112,11 @@ public:
     // user text (or that are closed slots of a restricted room) as
     // conflicts, naming the text.  Raises CDBException.
     void CheckDatabase(CVekSqlOdbc& db);
-    // The arrangements that the conflicts would displace if overwritten
-    // (found by CheckDatabase).
+    // Finds the arrangements that the conflicts would displace if
+    // overwritten (asked for only before overwriting: it reads every cell
+    // of those arrangements).  Raises CDBException.
+    void FindDisplaced(CVekSqlOdbc& db);
+    // The arrangements FindDisplaced found.
     const QVector<DisplacedArrangement>& Displaced() const { return m_displaced; }
 
     const QVector<ImportRow>& Rows() const { return m_rows; }

@@ -138,10 +138,9 @@ QVector<DisplacedCell> FindDisplaced(CVekSqlOdbc& db, const QVector<Meeting>& me
         "and x.ap_jiecidm = any (string_to_array(t.j, ',')::integer[]) "
         "and x.ap_user not in ('', '禁用') and x.ap_user <> t.u) as x), "
         "g as (select distinct c.r, c.ap_dateid % 10 as d, c.ap_user as u from c) "
-        "select g.r, g.d, g.u::varchar(255), a.ap_dateid, a.ap_jiecidm, "
-        "(exists (select 1 from c where c.r = a.ap_roomid and c.ap_dateid = a.ap_dateid "
-        "and c.ap_jiecidm = a.ap_jiecidm))::integer "
+        "select g.r, g.d, g.u::varchar(255), a.ap_dateid, a.ap_jiecidm, (c.r is not null)::integer "
         "from g join room_ap a on a.ap_roomid = g.r and a.ap_user = g.u and a.ap_dateid % 10 = g.d "
+        "left join c on c.r = a.ap_roomid and c.ap_dateid = a.ap_dateid and c.ap_jiecidm = a.ap_jiecidm "
         "order by 1, 2, 3, 4, 5");
     Store::Query(db, {sql, MeetingArrays(meetings)});
     return FetchDisplaced(db);

@@ -67,7 +67,9 @@ TEST_P(CommandTest, ExitStatusAndReport)
     // The password never shows, not even in the driver's refusal.
     EXPECT_FALSE((outText + errText).contains(password));
     EXPECT_EQ(Count("select count(*)::integer from room_ap where ap_user = '高等数学 数学2301'"), c.written);
-    EXPECT_EQ(QFile::exists(RejectedPath(path)), status == ImportCommand::kRowsRejected);
+    // A dry run writes no file, not even the rejected rows.
+    EXPECT_EQ(QFile::exists(RejectedPath(path)),
+              status == ImportCommand::kRowsRejected && !extra.contains(QStringLiteral("dry")));
     EXPECT_EQ(Count("select count(*)::integer from tessarium_lend_history"),
               c.written > 0 && !extra.contains(QStringLiteral("dry")) ? 1 : 0);
 }

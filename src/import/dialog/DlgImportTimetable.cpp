@@ -261,7 +261,9 @@ CDlgImportTimetable::CDlgImportTimetable(CVekSqlOdbc& db, int xueqi, QWidget* pa
     });
     connect(m_pFilter, &QComboBox::currentIndexChanged, this, [this](int i) { SetStatusFilter(i); });
     connect(m_pImport, &QPushButton::clicked, this, [this] { Import(); });
-    connect(m_pOverwrite, &QCheckBox::toggled, this, [this] {
+    connect(m_pOverwrite, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_bPreviewed && on)
+            Guarded(this, [&] { m_preview.FindDisplaced(m_db); });
         if (m_bPreviewed)
             ShowCounts();
     });
@@ -399,6 +401,8 @@ bool CDlgImportTimetable::Preview()
         built = m_preview.Build(m_table, map, m_campus);
         if (built)
             m_preview.CheckDatabase(m_db);
+        if (built && m_pOverwrite->isChecked())
+            m_preview.FindDisplaced(m_db);
     });
     if (!ok)
         return false;
