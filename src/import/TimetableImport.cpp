@@ -69,7 +69,7 @@ QVector<DisplacedArrangement> Arrangements(const QVector<ImportStore::DisplacedC
     return out;
 }
 
-// "第1-8,10周 第3,4节": the weeks and periods of a set of cells.
+// "第1-8,10周 第三节,第四节": the weeks and period names of a set of cells.
 QString DescribeCells(const QVector<QPair<int, int>>& cells, const CImportCampus& campus)
 {
     QVector<int> weeks, periods;
@@ -92,7 +92,7 @@ QString DescribeCells(const QVector<QPair<int, int>>& cells, const CImportCampus
     for (int id : campus.periods.ids)
         if (periods.contains(id))
             ordered << id;
-    return QStringLiteral("第%1周 第%2节").arg(runs.join(QLatin1Char(',')), campus.PeriodNames(ordered));
+    return QStringLiteral("第%1周 %2").arg(runs.join(QLatin1Char(',')), campus.PeriodNames(ordered));
 }
 
 QString RoomName(const CImportCampus& campus, int roomId)

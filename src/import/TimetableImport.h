@@ -182,7 +182,8 @@ QString RejectedPath(const QString& path);
 // when no row was rejected.
 bool SaveRejected(const CTimetablePreview& preview, bool overwrite, const QString& path, QString& error);
 
-// One line per displaced arrangement: "一教102 星期二 物理系：第1-8周 第3,4节(16个时间段)".
+// One line per displaced arrangement: "一教102 星期二 物理系：第1-8周 第三节(8个时间段)",
+// with the rest of the arrangement when it was removed too.
 QStringList DescribeDisplaced(const QVector<DisplacedArrangement>& displaced, const CImportCampus& campus);
 // Where the displaced arrangements of `path` are listed: "课表.被覆盖.csv".
 QString DisplacedPath(const QString& path);

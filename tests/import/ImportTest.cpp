@@ -198,7 +198,7 @@ TEST_F(ImportTest, OverwriteListsAndOptionallyRemovesDisplacedArrangements)
         preview.FindDisplaced(db);
         ASSERT_EQ(preview.Displaced().size(), 1);
         EXPECT_EQ(DescribeDisplaced(preview.Displaced(), campus),
-                  QStringList{"一教102 星期二 物理系：第1-8周 第3节(8个时间段)，其余28个时间段：第1-18周 第3,4节"});
+                  QStringList{"一教102 星期二 物理系：第1-8周 第三节(8个时间段)，其余28个时间段：第1-18周 第三节,第四节"});
 
         ImportOptions options;
         options.overwrite = true;
@@ -218,7 +218,7 @@ TEST_F(ImportTest, OverwriteListsAndOptionallyRemovesDisplacedArrangements)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QVector<QStringList> lines = ParseCsvText(QString::fromUtf8(file.readAll()).mid(1), QLatin1Char(','));
         ASSERT_EQ(lines.size(), 2);
-        EXPECT_EQ(lines[1], (QStringList{"一教102", "星期二", "物理系", "第1-8周 第3节", "8", QString::number(c.rest)}));
+        EXPECT_EQ(lines[1], (QStringList{"一教102", "星期二", "物理系", "第1-8周 第三节", "8", QString::number(c.rest)}));
     }
 }
 
