@@ -72,26 +72,34 @@ QVariantList MeetingArrays(const QVector<Meeting>& meetings)
             Store::TextArray(weeks), Store::TextArray(periods), Store::TextArray(users)};
 }
 
+// The target cells of the meetings bound by MeetingArrays (as t(i, r, d,
+// w, j, u)) that pass `filter`, as x(ap_dateid, ap_jiecidm, ap_user).  The
+// cells of each meeting are looked up under its room (the leading column of
+// the timetable's key), so the statement reads only the cells the file
+// names, however full the semester is.
+QString MeetingCells(const QString& filter)
+{
+    return QStringLiteral(
+               "from unnest(?::integer[], ?::integer[], ?::integer[], ?::varchar[], ?::varchar[], ?::varchar[]) "
+               "as t(i, r, d, w, j, u) "
+               "cross join lateral (select x.ap_dateid, x.ap_jiecidm, x.ap_user from room_ap x "
+               "where x.ap_roomid = t.r "
+               "and x.ap_dateid = any (array(select wk * 10 + t.d from unnest(string_to_array(t.w, ',')::integer[]) as wk)) "
+               "and x.ap_jiecidm = any (string_to_array(t.j, ',')::integer[]) and ") +
+           filter + QStringLiteral(") as x ");
+}
+
 }  // namespace
 
 QVector<Taken> FindTaken(CVekSqlOdbc& db, const QVector<Meeting>& meetings)
 {
-    // Only the cells in use come back, counted per meeting.  The cells of each meeting are looked up under its room (the
-    // leading column of the timetable's key), so the statement reads only
-    // the cells the file names, however full the semester is.
-    const QString sql = QStringLiteral(
-        "select t.i, (count(*) filter (where a.ap_user <> t.u))::integer, "
-        "coalesce(min(case when a.ap_user not in ('禁用', t.u) then a.ap_user end), '')::varchar(255), "
-        "(count(*) filter (where a.ap_user = '禁用' and t.u <> '禁用'))::integer, "
-        "(count(*) filter (where a.ap_user = t.u))::integer "
-        "from unnest(?::integer[], ?::integer[], ?::integer[], ?::varchar[], ?::varchar[], ?::varchar[]) "
-        "as t(i, r, d, w, j, u) "
-        "cross join lateral (select x.ap_user from room_ap x "
-        "where x.ap_roomid = t.r "
-        "and x.ap_dateid = any (array(select wk * 10 + t.d from unnest(string_to_array(t.w, ',')::integer[]) as wk)) "
-        "and x.ap_jiecidm = any (string_to_array(t.j, ',')::integer[]) "
-        "and x.ap_user <> '') as a "
-        "group by t.i");
+    // Only the cells in use come back, counted per meeting.
+    const QString sql =
+        QStringLiteral("select t.i, (count(*) filter (where x.ap_user <> t.u))::integer, "
+                       "coalesce(min(case when x.ap_user not in ('禁用', t.u) then x.ap_user end), '')::varchar(255), "
+                       "(count(*) filter (where x.ap_user = '禁用' and t.u <> '禁用'))::integer, "
+                       "(count(*) filter (where x.ap_user = t.u))::integer ") +
+        MeetingCells(QStringLiteral("x.ap_user <> ''")) + QStringLiteral("group by t.i");
     db.ExecuteSql(sql, MeetingArrays(meetings));
     QVector<Taken> taken;
     while (FetchRow(db)) {
@@ -129,14 +137,8 @@ QVector<DisplacedCell> FindDisplaced(CVekSqlOdbc& db, const QVector<Meeting>& me
     // that text in the same room and weekday, reached through the room (the
     // leading column of the timetable's key).
     const QString sql = QStringLiteral(
-        "with c as (select distinct t.r, x.ap_dateid, x.ap_jiecidm, x.ap_user "
-        "from unnest(?::integer[], ?::integer[], ?::integer[], ?::varchar[], ?::varchar[], ?::varchar[]) "
-        "as t(i, r, d, w, j, u) "
-        "cross join lateral (select x.ap_dateid, x.ap_jiecidm, x.ap_user from room_ap x "
-        "where x.ap_roomid = t.r "
-        "and x.ap_dateid = any (array(select wk * 10 + t.d from unnest(string_to_array(t.w, ',')::integer[]) as wk)) "
-        "and x.ap_jiecidm = any (string_to_array(t.j, ',')::integer[]) "
-        "and x.ap_user not in ('', '禁用') and x.ap_user <> t.u) as x), "
+        "with c as (select distinct t.r, x.ap_dateid, x.ap_jiecidm, x.ap_user ") +
+        MeetingCells(QStringLiteral("x.ap_user not in ('', '禁用') and x.ap_user <> t.u")) + QStringLiteral("), "
         "g as (select distinct c.r, c.ap_dateid % 10 as d, c.ap_user as u from c) "
         "select g.r, g.d, g.u::varchar(255), a.ap_dateid, a.ap_jiecidm, (c.r is not null)::integer "
         "from g join room_ap a on a.ap_roomid = g.r and a.ap_user = g.u and a.ap_dateid % 10 = g.d "
