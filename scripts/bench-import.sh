@@ -7,7 +7,10 @@
 #      new term is: reading, checking, conflict query;
 #   2. the import itself into that semester (one transaction);
 #   3. preview only into this semester, whose timetable is 60% full, so
-#      most meetings come out as conflicts.
+#      most meetings come out as conflicts;
+#   4. preview of the next semester right after the import;
+#   5. memory on two files just under the size limit that are no
+#      timetables (millions of short lines, one huge line).
 # Each step reports wall time and peak memory of the command; the command's
 # own last line splits its time into reading and preview, and writing.
 #
@@ -71,3 +74,19 @@ run "import into the next semester" --semester 1
 pg_psql "$dir" bench_import -At -c "select '   cells written: ' || count(*) from room_ap a join room_xueqi x on x.id = a.ap_roomid
                                     where x.room_xueqi = 1 and a.ap_user like '课程%'"
 run "preview, this semester 60% full (--dry-run)" --semester 0 --dry-run
+# Preview right after the import, before the server refreshed any
+# statistics itself (the import refreshes those of the timetable).
+run "preview right after the import (--dry-run)" --semester 1 --dry-run
+
+# Memory on files that are not timetables: millions of short lines, and
+# one huge line, both just under the size limit; both are refused early.
+{ echo '课程名称,上课地点,上课时间'; awk 'BEGIN { for (i = 0; i < 2700000; i++) print "a,b,c" }'; } >"$tmp/short.csv"
+{ echo '课程名称,上课地点,上课时间'; head -c 16000000 /dev/zero | tr '\0' 'x'; echo; } >"$tmp/long.csv"
+for f in short long; do
+    /usr/bin/time -f '%e %M' -o "$tmp/time" "$build/tessarium-import" "$tmp/$f.csv" --semester 1 --dry-run \
+        --server '(local)' --database bench_import >"$tmp/out" 2>&1 || true
+    read -r secs kb < <(tail -n 1 "$tmp/time")
+    printf '== %-44s %6.2f s  %5d MB  (load average %s)\n' "$f lines file ($(du -m "$tmp/$f.csv" | cut -f1) MB)" "$secs" \
+        $((kb / 1024)) "$(cut -d' ' -f1-3 /proc/loadavg)"
+    sed 's/^/   /' "$tmp/out"
+done

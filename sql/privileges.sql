@@ -98,3 +98,11 @@ grant execute on function
 
 -- The week range check of the timetable queries (see tess_target_cells).
 grant execute on function tess_check_weeks(integer, integer, integer) to "查看", "管理", "超级管理员";
+
+-- The timetable import's write: "管理" and "超级管理员".
+grant execute on function
+    tess_import_load(integer[], integer[], integer[], varchar[], varchar[], varchar[], integer[]),
+    tess_import_write(integer, boolean),
+    tess_import_displaced_list(),
+    tess_import_analyze()
+    to "管理", "超级管理员";

@@ -11,3 +11,4 @@
 \ir room_ap_usage.sql
 \ir room_ap_hz.sql
 \ir room_data_backup.sql
+\ir import_write.sql

@@ -12,7 +12,13 @@
 
 // Files above this size are refused before they are read: a term's
 // timetable of a large university is a few megabytes.
-inline constexpr qint64 kMaxCsvBytes = 64 * 1024 * 1024;
+inline constexpr qint64 kMaxCsvBytes = 16 * 1024 * 1024;
+// A file is read piece by piece and given up as soon as it has more rows
+// (records below the header), or a record more characters or fields, than
+// a timetable has: what is kept of a file stays small whatever it holds.
+inline constexpr qsizetype kMaxCsvRows = 50000;
+inline constexpr qsizetype kMaxCsvRecordChars = 2000;
+inline constexpr qsizetype kMaxCsvColumns = 64;
 
 struct CsvTable {
     QString encoding;  // "UTF-8" or "GB18030"
@@ -39,10 +45,20 @@ QChar DetectSeparator(const QString& firstLine);
 QVector<QStringList> ParseCsvText(const QString& text, QChar separator, QVector<int>* lines = nullptr,
                                   int* badQuote = nullptr);
 
+// The text without invisible characters: byte-order marks, zero-width
+// spaces and joiners, direction marks, soft hyphens and control characters
+// other than tab and line breaks.  Every field read is cleaned so.
+QString RemoveInvisible(const QString& text);
+
+// The columns the import adds to its file of rejected rows; a file ending
+// with them is read without them.
+QStringList RejectedColumns();
+
 // Reads a file into `table`: size check, decoding, separator, header and
 // rows.  False with `error` set when the file cannot be used at all (cannot
 // be opened, too large, empty, unknown encoding, damaged UTF-8, quotes
-// that do not pair up, only a header line).
+// that do not pair up, only a header line, more rows, characters or
+// fields than a timetable has).  The file is read piece by piece.
 bool ReadCsvFile(const QString& path, CsvTable& table, QString& error);
 bool ReadCsvBytes(const QByteArray& bytes, CsvTable& table, QString& error);
 

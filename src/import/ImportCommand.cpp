@@ -48,6 +48,8 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const QCommandLineOption semester(QStringLiteral("semester"), QStringLiteral("学期：0本学期，1下学期，2假期"),
                                       QStringLiteral("N"));
     const QCommandLineOption overwrite(QStringLiteral("overwrite"), QStringLiteral("覆盖冲突的原有安排"));
+    const QCommandLineOption removeDisplaced(QStringLiteral("remove-displaced"),
+                                             QStringLiteral("覆盖时删除被覆盖安排的全部时间段(同一教室同一星期的同一安排)，不留残余"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"), QStringLiteral("只检查，不写入"));
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("数据库服务器(默认取程序的设置)"),
                                     QStringLiteral("NAME"));
@@ -55,7 +57,7 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
                                       QStringLiteral("NAME"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("登录名(默认sa)；密码取自环境变量TESSARIUM_PASSWORD"),
                                   QStringLiteral("LOGIN"), QStringLiteral("sa"));
-    parser.addOptions({semester, overwrite, dryRun, server, database, user});
+    parser.addOptions({semester, overwrite, removeDisplaced, dryRun, server, database, user});
     parser.addHelpOption();
     if (!parser.parse(arguments)) {
         err << parser.errorText() << "\n" << parser.helpText();
@@ -68,7 +70,7 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     bool ok = false;
     const int xueqi = parser.value(semester).toInt(&ok);
     if (parser.positionalArguments().size() != 1 || !parser.isSet(semester) || !ok || xueqi < 0 || xueqi > 2) {
-        err << QStringLiteral("用法：tessarium-import 文件 --semester 0|1|2 [--overwrite] [--dry-run]\n");
+        err << QStringLiteral("用法：tessarium-import 文件 --semester 0|1|2 [--overwrite [--remove-displaced]] [--dry-run]\n");
         return kBadInput;
     }
     const QString path = parser.positionalArguments().first();
@@ -108,6 +110,8 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             return kBadInput;
         }
         preview.CheckDatabase(db);
+        if (parser.isSet(overwrite))
+            preview.FindDisplaced(db);
         out << QStringLiteral("预览(%1)：可导入%2条，冲突%3条，重复%4条，错误%5条\n")
                    .arg(SemesterCaption(xueqi))
                    .arg(preview.Count(ImportStatus::Ready))
@@ -117,22 +121,37 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         const qint64 previewMs = clock.elapsed();
         ImportOptions options;
         options.overwrite = parser.isSet(overwrite);
+        options.removeDisplaced = parser.isSet(removeDisplaced);
         options.dryRun = parser.isSet(dryRun);
         options.fileName = path;
         const ImportResult result = RunImport(db, campus, preview, options);
         const qint64 importMs = clock.elapsed() - previewMs;
         db.Disconnect();
-        QString rejected;
-        if (result.Rejected() > 0) {
-            if (SaveRejected(preview, options.overwrite, path, error))
-                rejected = RejectedPath(path);
-            else
+        // A dry run writes no file: it says where the files would go.
+        QString rejected, displaced;
+        if (options.dryRun) {
+            if (result.Rejected() > 0)
+                out << QStringLiteral("试运行：未导入的行会保存到%1\n").arg(RejectedPath(path));
+            if (!result.displaced.isEmpty())
+                out << QStringLiteral("试运行：被覆盖的原有安排会保存到%1\n").arg(DisplacedPath(path));
+        } else {
+            if (result.Rejected() > 0 || QFileInfo::exists(RejectedPath(path))) {
+                if (!SaveRejected(preview, options.overwrite, path, error))
+                    err << error << "\n";
+                else if (result.Rejected() > 0)
+                    rejected = RejectedPath(path);
+            }
+            if (SaveDisplaced(result, campus, path, error)) {
+                if (!result.displaced.isEmpty())
+                    displaced = DisplacedPath(path);
+            } else {
                 err << error << "\n";
+            }
         }
         if (options.dryRun)
             out << QStringLiteral("试运行，没有写入任何数据。可写入%1条").arg(result.written) << "\n";
         else
-            out << ImportReport(result, {}) << "\n";
+            out << ImportReport(result, {}, displaced) << "\n";
         if (!rejected.isEmpty())
             out << QStringLiteral("未导入的行及原因已保存到：%1\n").arg(rejected);
         out << QStringLiteral("用时：读取和预览%1秒，写入%2秒\n")

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+
+#include <algorithm>
 
 #include "Calendar.h"
 #include "CalendarStore.h"
-#include "FillStore.h"
 #include "GbkText.h"
 #include "ImportStore.h"
 #include "Semester.h"
@@ -25,23 +27,15 @@ constexpr int kMaxUserWidth = 254;
 // Meetings per statement: the conflict check and the writing send the
 // rows as arrays, so that 20,000 meetings take a few dozen round trips.
 constexpr int kCheckBatch = 2000;
-constexpr int kWriteBatch = 250;
+constexpr int kWriteBatch = 5000;
+// Cells changed above which the import refreshes the statistics of the
+// timetable (smaller writes are left to the server's own refresh).
+constexpr int kRefreshCells = 5000;
 
 // A timetable cell as one number: room, day id and period.
 quint64 CellKey(int roomId, int dayId, int jieciId)
 {
     return (quint64(quint32(roomId)) << 32) | (quint64(quint32(dayId) & 0xFFFF) << 16) | (quint32(jieciId) & 0xFFFF);
-}
-
-QString JoinInts(const QVector<int>& values)
-{
-    QString out;
-    for (int v : values) {
-        if (!out.isEmpty())
-            out += QLatin1Char(',');
-        out += QString::number(v);
-    }
-    return out;
 }
 
 QString Field(const QStringList& fields, int column)
@@ -54,6 +48,75 @@ bool Writes(const ImportRow& row, bool overwrite)
     if (row.takenAtWrite)
         return false;
     return row.status == ImportStatus::Ready || (overwrite && row.status == ImportStatus::Conflict);
+}
+
+// The displaced cells grouped into arrangements (the cells come ordered
+// by room, weekday and text).
+QVector<DisplacedArrangement> Arrangements(const QVector<ImportStore::DisplacedCell>& cells)
+{
+    QVector<DisplacedArrangement> out;
+    for (const ImportStore::DisplacedCell& cell : cells) {
+        if (out.isEmpty() || out.last().roomId != cell.roomId || out.last().weekday != cell.weekday ||
+            out.last().user != cell.user) {
+            DisplacedArrangement a;
+            a.roomId = cell.roomId;
+            a.weekday = cell.weekday;
+            a.user = cell.user;
+            out << a;
+        }
+        (cell.taken ? out.last().lost : out.last().rest) << qMakePair(cell.dayId, cell.period);
+    }
+    return out;
+}
+
+// "第1-8,10周 第三节,第四节": the weeks and period names of a set of cells.
+QString DescribeCells(const QVector<QPair<int, int>>& cells, const CImportCampus& campus)
+{
+    QVector<int> weeks, periods;
+    for (const auto& [day, period] : cells) {
+        if (!weeks.contains(day / 10))
+            weeks << day / 10;
+        if (!periods.contains(period))
+            periods << period;
+    }
+    std::sort(weeks.begin(), weeks.end());
+    QStringList runs;
+    for (int i = 0; i < weeks.size();) {
+        int j = i;
+        while (j + 1 < weeks.size() && weeks[j + 1] == weeks[j] + 1)
+            ++j;
+        runs << (i == j ? QString::number(weeks[i]) : QStringLiteral("%1-%2").arg(weeks[i]).arg(weeks[j]));
+        i = j + 1;
+    }
+    QVector<int> ordered;
+    for (int id : campus.periods.ids)
+        if (periods.contains(id))
+            ordered << id;
+    return QStringLiteral("第%1周 %2").arg(runs.join(QLatin1Char(',')), campus.PeriodNames(ordered));
+}
+
+QString RoomName(const CImportCampus& campus, int roomId)
+{
+    for (const CImportCampus::Room& room : campus.rooms)
+        if (room.id == roomId)
+            return room.name;
+    return QString::number(roomId);
+}
+
+bool WriteUtf8File(const QString& target, const QString& text, QString& error)
+{
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = QStringLiteral("无法写入%1：%2").arg(target, file.errorString());
+        return false;
+    }
+    file.write("\xEF\xBB\xBF");
+    file.write(text.toUtf8());
+    if (!file.flush()) {
+        error = QStringLiteral("无法写入%1：%2").arg(target, file.errorString());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -96,6 +159,9 @@ void CImportCampus::Load(CVekSqlOdbc& db, int semester)
 
     rooms.clear();
     ambiguous.clear();
+    known.clear();
+    for (const QString& name : ImportStore::AllRoomNames(db))
+        known.insert(RoomKey(name));
     for (const ImportStore::Room& found : ImportStore::Rooms(db, semester)) {
         const Room room{found.id, found.name, found.limit};
         const QString key = RoomKey(room.name);
@@ -184,6 +250,8 @@ bool CTimetablePreview::Build(const CsvTable& table, const CColumnMap& columns, 
                 reason = QStringLiteral("没有教室");
             else if (reason.isEmpty() && campus.ambiguous.contains(RoomKey(row.roomText)))
                 reason = QStringLiteral("教室“%1”可以指%2中名称只差空格、全角或大小写的几个教室").arg(row.roomText, semester);
+            else if (reason.isEmpty() && !room && !campus.known.contains(RoomKey(row.roomText)))
+                reason = QStringLiteral("没有名为“%1”的教室").arg(row.roomText);
             else if (reason.isEmpty() && !room)
                 reason = QStringLiteral("教室“%1”在%2没有启用").arg(row.roomText, semester);
             else if (reason.isEmpty() && room->limit == kNotLent)
@@ -238,9 +306,11 @@ bool CTimetablePreview::Build(const CsvTable& table, const CColumnMap& columns, 
 void CTimetablePreview::CheckDatabase(CVekSqlOdbc& db)
 {
     QVector<int> pending;
-    for (int i = 0; i < m_rows.size(); ++i)
+    for (int i = 0; i < m_rows.size(); ++i) {
+        m_rows[i].unchanged = false;
         if (m_rows[i].status == ImportStatus::Ready)
             pending << i;
+    }
     for (int from = 0; from < pending.size(); from += kCheckBatch) {
         QVector<ImportStore::Meeting> meetings;
         for (int k = from; k < qMin(from + kCheckBatch, int(pending.size())); ++k) {
@@ -251,12 +321,30 @@ void CTimetablePreview::CheckDatabase(CVekSqlOdbc& db)
             if (taken.index < 0 || taken.index >= m_rows.size())
                 continue;
             ImportRow& row = m_rows[taken.index];
+            if (taken.cells == 0) {
+                row.unchanged = taken.same == row.weeks.size() * row.periodIds.size();
+                continue;
+            }
             row.status = ImportStatus::Conflict;
             row.reason = taken.other.isEmpty()
                              ? QStringLiteral("受限教室的%1个时间段没有启用").arg(taken.closed)
                              : QStringLiteral("已被“%1”使用(%2个时间段)").arg(taken.other).arg(taken.cells);
         }
     }
+    m_displaced.clear();
+}
+
+void CTimetablePreview::FindDisplaced(CVekSqlOdbc& db)
+{
+    QVector<ImportStore::Meeting> conflicts;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const ImportRow& row = m_rows[i];
+        if (row.status == ImportStatus::Conflict && !row.takenAtWrite)
+            conflicts << ImportStore::Meeting{i, row.roomId, row.weekday, row.weeks, row.periodIds, row.user};
+    }
+    m_displaced.clear();
+    for (int from = 0; from < conflicts.size(); from += kCheckBatch)
+        m_displaced += Arrangements(ImportStore::FindDisplaced(db, conflicts.mid(from, kCheckBatch)));
 }
 
 // ---------------------------------------------------------------- import
@@ -288,21 +376,26 @@ ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, CTimetableP
         }
     }
     if (options.dryRun || rows.isEmpty()) {
-        result.written = options.dryRun ? int(rows.size()) : 0;
-        if (options.dryRun)
-            for (int i : rows)
-                result.overwritten += preview.Rows()[i].status == ImportStatus::Conflict ? 1 : 0;
+        if (options.dryRun) {
+            for (int i : rows) {
+                const ImportRow& row = preview.Rows()[i];
+                result.overwritten += row.status == ImportStatus::Conflict ? 1 : 0;
+                (row.unchanged ? result.unchanged : result.written) += 1;
+            }
+            if (options.overwrite)
+                result.displaced = preview.Displaced();
+            for (DisplacedArrangement& a : result.displaced)
+                a.roomName = RoomName(campus, a.roomId);
+        }
         return result;
     }
 
-    // Each meeting is one fill per run of its weeks, all of them written or
-    // none (one group).  A ready row writes over free cells only: a cell
-    // another clerk lent, or another import wrote, since the preview makes
-    // the row a conflict instead of being overwritten.  A conflict the user
-    // chose to overwrite writes over everything.
+    // The meetings go to a table of the session in batches, then are written
+    // together: each whole or not at all.  A ready row writes over free
+    // cells only: a cell another clerk lent, or another import wrote, since
+    // the preview makes the row a conflict instead of being overwritten.  A
+    // conflict the user chose to overwrite writes over everything.
     const int total = rows.size();
-    QVector<int> lost;      // rows found taken at writing, with their cells
-    QVector<int> lostCells;
     CUnitOfWork unit(db);
     if (progress && !progress(0, total)) {
         result.cancelled = true;
@@ -310,50 +403,58 @@ ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, CTimetableP
     }
     for (int from = 0; from < total; from += kWriteBatch) {
         const int to = qMin(from + kWriteBatch, total);
-        QVector<FillStore::Target> targets;
-        QVector<int> targetRow;
+        QVector<ImportStore::Meeting> meetings;
         for (int k = from; k < to; ++k) {
             const ImportRow& row = preview.Rows()[rows[k]];
-            const QString jieci = JoinInts(row.periodIds);
-            const auto mode = row.status == ImportStatus::Conflict ? FillStore::Overwrite::Everything
-                                                                   : FillStore::Overwrite::FreeOnly;
-            for (const WeekRun& run : WeekRuns(row.weeks)) {
-                targets << FillStore::Target{row.roomId, row.user, row.weekday, run.start, run.end,
-                                             jieci,      run.parity, mode,       k};
-                targetRow << k;
-            }
+            meetings << ImportStore::Meeting{rows[k],       row.roomId, row.weekday, row.weeks, row.periodIds,
+                                             row.user,      row.status == ImportStatus::Conflict};
         }
-        const QVector<int> taken = FillStore::FillMany(db, campus.xueqi, targets);
-        for (int t = 0; t < taken.size(); ++t) {
-            // Every target of a row that was not written reports the row's
-            // taken cells: record the row once.
-            if (taken[t] > 0 && (lost.isEmpty() || lost.last() != targetRow[t])) {
-                lost << targetRow[t];
-                lostCells << taken[t];
-            }
-        }
-        if (progress && !progress(to, total)) {
+        ImportStore::LoadMeetings(db, meetings);
+        // Loading is the smaller part of the work: it fills half the bar.
+        if (progress && !progress(to / 2, total)) {
             result.cancelled = true;
             return result;  // the unit rolls back
         }
     }
-    const int written = total - int(lost.size());
-    if (written > 0)
-        ImportStore::RecordImport(db, QFileInfo(options.fileName).fileName(), written,
+    QVector<ImportStore::DisplacedCell> displaced;
+    const QVector<ImportStore::Written> written =
+        ImportStore::Write(db, campus.xueqi, options.overwrite && options.removeDisplaced, displaced);
+    if (progress && !progress(total, total)) {
+        result.cancelled = true;
+        return result;
+    }
+    int lost = 0, changedCells = 0;
+    for (const ImportStore::Written& w : written) {
+        if (w.index < 0 || w.index >= preview.Rows().size())
+            continue;
+        ImportRow& row = preview.Rows()[w.index];
+        changedCells += w.changed;
+        if (w.taken > 0) {
+            row.status = ImportStatus::Conflict;
+            row.takenAtWrite = true;
+            row.reason = QStringLiteral("导入前刚被其他用户占用(%1个时间段)").arg(w.taken);
+            ++lost;
+        } else if (w.changed == 0) {
+            row.unchanged = true;
+            ++result.unchanged;
+        } else {
+            row.unchanged = false;
+            ++result.written;
+            result.overwritten += row.status == ImportStatus::Conflict ? 1 : 0;
+        }
+    }
+    // An import that changed nothing leaves no trace in the history.
+    if (result.written > 0)
+        ImportStore::RecordImport(db, QFileInfo(options.fileName).fileName(), result.written,
                                   SemesterCaption(campus.xueqi));
     unit.Commit();
-
-    for (int i = 0; i < lost.size(); ++i) {
-        ImportRow& row = preview.Rows()[rows[lost[i]]];
-        row.status = ImportStatus::Conflict;
-        row.takenAtWrite = true;
-        row.reason = QStringLiteral("导入前刚被其他用户占用(%1个时间段)").arg(lostCells[i]);
-    }
-    for (int k : rows)
-        result.overwritten += preview.Rows()[k].status == ImportStatus::Conflict && !preview.Rows()[k].takenAtWrite;
-    result.takenSincePreview = int(lost.size());
-    result.skipped += result.takenSincePreview;
-    result.written = written;
+    result.takenSincePreview = lost;
+    result.skipped += lost;
+    result.displaced = Arrangements(displaced);
+    for (DisplacedArrangement& a : result.displaced)
+        a.roomName = RoomName(campus, a.roomId);
+    if (changedCells >= kRefreshCells)
+        ImportStore::RefreshStatistics(db);
     return result;
 }
 
@@ -362,14 +463,24 @@ ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, CTimetableP
 QString RejectedCsv(const CTimetablePreview& preview, bool overwrite)
 {
     const CsvTable& table = preview.Table();
-    // "行号" and "原因" stay one column: empty cells beyond the header (a
-    // spreadsheet's stray trailing cells) are left out, filled ones widen
-    // the header.
-    qsizetype width = table.header.size();
+    // The records with a row not written, in file order, with their rows'
+    // times and reasons.
+    QMap<int, QPair<QStringList, QStringList>> records;
     for (const ImportRow& row : preview.Rows()) {
         if (Writes(row, overwrite) || row.record < 0 || row.record >= table.rows.size())
             continue;
-        const QStringList& fields = table.rows[row.record];
+        auto& [times, reasons] = records[row.record];
+        times << row.timeText;
+        const QString reason = StatusCaption(row.status) + QStringLiteral("：") + row.reason;
+        if (!reasons.contains(reason))
+            reasons << reason;
+    }
+    // The added columns stay one column: empty cells beyond the header (a
+    // spreadsheet's stray trailing cells) are left out, filled ones widen
+    // the header.
+    qsizetype width = table.header.size();
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        const QStringList& fields = table.rows[it.key()];
         for (qsizetype i = fields.size() - 1; i >= width; --i) {
             if (!fields[i].trimmed().isEmpty()) {
                 width = i + 1;
@@ -378,16 +489,15 @@ QString RejectedCsv(const CTimetablePreview& preview, bool overwrite)
         }
     }
     QStringList header = table.header;
-    while (header.size() < width)
-        header << QString();
+    header.resize(width);
     QStringList lines;
-    lines << CsvLine(header << QStringLiteral("行号") << QStringLiteral("未导入的时间") << QStringLiteral("原因"));
-    for (const ImportRow& row : preview.Rows()) {
-        if (Writes(row, overwrite))
-            continue;
-        QStringList fields = row.record >= 0 && row.record < table.rows.size() ? table.rows[row.record] : QStringList();
+    lines << CsvLine(header + RejectedColumns());
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        QStringList fields = table.rows[it.key()];
         fields.resize(width);
-        fields << QString::number(row.line) << row.timeText << StatusCaption(row.status) + QStringLiteral("：") + row.reason;
+        const int line = it.key() < table.lines.size() ? table.lines[it.key()] : it.key() + 2;
+        fields << it.value().second.join(QStringLiteral("；")) << it.value().first.join(QStringLiteral(";"))
+               << QString::number(line);
         lines << CsvLine(fields);
     }
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
@@ -410,32 +520,81 @@ bool SaveRejected(const CTimetablePreview& preview, bool overwrite, const QStrin
         QFile::remove(target);
         return true;
     }
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = QStringLiteral("无法写入%1：%2").arg(target, file.errorString());
-        return false;
-    }
-    file.write("\xEF\xBB\xBF");
-    file.write(RejectedCsv(preview, overwrite).toUtf8());
-    if (!file.flush()) {
-        error = QStringLiteral("无法写入%1：%2").arg(target, file.errorString());
-        return false;
-    }
-    return true;
+    return WriteUtf8File(target, RejectedCsv(preview, overwrite), error);
 }
 
-QString ImportReport(const ImportResult& result, const QString& rejectedPath)
+QStringList DescribeDisplaced(const QVector<DisplacedArrangement>& displaced, const CImportCampus& campus)
+{
+    QStringList lines;
+    for (const DisplacedArrangement& a : displaced) {
+        QString line = QStringLiteral("%1 %2 %3：%4(%5个时间段)")
+                           .arg(a.roomName.isEmpty() ? RoomName(campus, a.roomId) : a.roomName, WeekdayName(a.weekday),
+                                a.user, DescribeCells(a.lost, campus))
+                           .arg(a.lost.size());
+        if (!a.rest.isEmpty())
+            line += QStringLiteral("，其余%1个时间段：%2").arg(a.rest.size()).arg(DescribeCells(a.rest, campus));
+        lines << line;
+    }
+    return lines;
+}
+
+QString DisplacedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("csv") : info.suffix();
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".被覆盖.") + suffix);
+}
+
+bool SaveDisplaced(const ImportResult& result, const CImportCampus& campus, const QString& path, QString& error)
+{
+    const QString target = DisplacedPath(path);
+    if (result.displaced.isEmpty()) {
+        QFile::remove(target);
+        return true;
+    }
+    QStringList lines;
+    lines << CsvLine({QStringLiteral("教室"), QStringLiteral("星期"), QStringLiteral("原有安排"),
+                      QStringLiteral("被覆盖的时间"), QStringLiteral("时间段数"), QStringLiteral("其余被删除的时间段数")});
+    for (const DisplacedArrangement& a : result.displaced)
+        lines << CsvLine({a.roomName.isEmpty() ? RoomName(campus, a.roomId) : a.roomName, WeekdayName(a.weekday), a.user,
+                          DescribeCells(a.lost, campus), QString::number(a.lost.size()), QString::number(a.rest.size())});
+    return WriteUtf8File(target, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), error);
+}
+
+QString ImportReport(const ImportResult& result, const QString& rejectedPath, const QString& displacedPath)
 {
     if (result.cancelled)
         return QStringLiteral("导入已取消，课表没有任何改动。");
     QString text = QStringLiteral("写入%1条课程安排").arg(result.written);
     if (result.overwritten > 0)
         text += QStringLiteral("(其中覆盖原有安排%1条)").arg(result.overwritten);
+    if (result.unchanged > 0)
+        text += QStringLiteral("，%1条课表中已有，没有改动").arg(result.unchanged);
     text += QStringLiteral("；跳过冲突%1条").arg(result.skipped);
     if (result.takenSincePreview > 0)
         text += QStringLiteral("(其中%1条在预览之后被占用)").arg(result.takenSincePreview);
     text += QStringLiteral("，重复%1条，错误%2条。").arg(result.duplicates).arg(result.errors);
     if (result.Rejected() > 0 && !rejectedPath.isEmpty())
         text += QStringLiteral("\n未导入的行及原因已保存到：%1").arg(rejectedPath);
+    if (!result.displaced.isEmpty()) {
+        int rest = 0;
+        for (const DisplacedArrangement& a : result.displaced)
+            rest += int(a.rest.size());
+        text += QStringLiteral("\n%1项原有安排被覆盖").arg(result.displaced.size());
+        if (rest > 0)
+            text += QStringLiteral("(已删除它们其余的%1个时间段)").arg(rest);
+        text += QStringLiteral("：");
+        constexpr int kListed = 20;
+        for (int i = 0; i < qMin(int(result.displaced.size()), kListed); ++i) {
+            const DisplacedArrangement& a = result.displaced[i];
+            text += QStringLiteral("\n  %1 %2 %3(%4个时间段)")
+                        .arg(a.roomName, WeekdayName(a.weekday), a.user)
+                        .arg(a.lost.size());
+        }
+        if (result.displaced.size() > kListed)
+            text += QStringLiteral("\n  ……");
+        if (!displacedPath.isEmpty())
+            text += QStringLiteral("\n被覆盖的原有安排已保存到：%1").arg(displacedPath);
+    }
     return text;
 }

@@ -47,6 +47,8 @@ struct CImportCampus {
     PeriodList periods;
     // RoomKey(name) -> room.
     QHash<QString, Room> rooms;
+    // RoomKey of every room of the campus, enabled in this semester or not.
+    QSet<QString> known;
     // Keys that several rooms share ("a101" and "Ａ101"): a file naming one
     // of them cannot say which room it means.
     QSet<QString> ambiguous;
@@ -82,6 +84,20 @@ struct ImportRow {
     // was not written (status Conflict, not overwritten even when the user
     // chose to overwrite the conflicts he saw).
     bool takenAtWrite = false;
+    // Ready, and every cell already holds its text: writing changes nothing.
+    bool unchanged = false;
+};
+
+// An existing arrangement (a text in one room and weekday) that the
+// conflicts, written over, take cells from: the cells it loses and the
+// rest of its cells in that room and weekday.
+struct DisplacedArrangement {
+    int roomId = 0;
+    QString roomName;
+    int weekday = 0;
+    QString user;
+    QVector<QPair<int, int>> lost;  // (day id, period id)
+    QVector<QPair<int, int>> rest;
 };
 
 class CTimetablePreview {
@@ -96,6 +112,12 @@ public:
     // user text (or that are closed slots of a restricted room) as
     // conflicts, naming the text.  Raises CDBException.
     void CheckDatabase(CVekSqlOdbc& db);
+    // Finds the arrangements that the conflicts would displace if
+    // overwritten (asked for only before overwriting: it reads every cell
+    // of those arrangements).  Raises CDBException.
+    void FindDisplaced(CVekSqlOdbc& db);
+    // The arrangements FindDisplaced found.
+    const QVector<DisplacedArrangement>& Displaced() const { return m_displaced; }
 
     const QVector<ImportRow>& Rows() const { return m_rows; }
     QVector<ImportRow>& Rows() { return m_rows; }
@@ -106,23 +128,30 @@ public:
 private:
     CsvTable m_table;
     QVector<ImportRow> m_rows;
+    QVector<DisplacedArrangement> m_displaced;
     QString m_sFileError;
 };
 
 struct ImportOptions {
     bool overwrite = false;  // write the conflicts over the timetable too
+    // With overwrite: remove the displaced arrangements whole (every cell of
+    // their text in that room and weekday), not only the cells overlapped.
+    bool removeDisplaced = false;
     bool dryRun = false;     // check everything, write nothing
     QString fileName;        // recorded in the lending history
 };
 
 struct ImportResult {
-    int written = 0;         // rows (meetings) written
+    int written = 0;         // rows (meetings) written that changed cells
+    int unchanged = 0;       // ready rows the timetable already held as they are
     int overwritten = 0;     // of them, conflicts written over the timetable
     int skipped = 0;         // conflicts left alone (also rows taken after the preview)
     int takenSincePreview = 0;  // of them, rows ready at the preview but taken before the write
     int duplicates = 0;
     int errors = 0;
     bool cancelled = false;  // the progress callback said stop: nothing kept
+    // The arrangements that lost cells (the rest of each too, when removed whole).
+    QVector<DisplacedArrangement> displaced;
     int Rejected() const { return skipped + duplicates + errors; }
 };
 
@@ -138,10 +167,12 @@ using ImportProgress = std::function<bool(int done, int total)>;
 ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, CTimetablePreview& preview,
                        const ImportOptions& options, const ImportProgress& progress = {});
 
-// The rows that were not written (all but the ready ones, and the
-// conflicts unless they were overwritten), as CSV in UTF-8 with
-// byte-order mark: the file's header plus "行号" and "原因", one line per
-// rejected meeting with its record's fields.
+// The records with rows that were not written (all but the ready ones,
+// and the conflicts unless they were overwritten), as CSV in UTF-8 with
+// byte-order mark: the file's header plus the columns RejectedColumns()
+// (the reasons, the meetings not written, the line in the file), one line
+// per record with its fields unchanged.  Read again, the added columns are
+// left out, and the record's meetings already written come out unchanged.
 QString RejectedCsv(const CTimetablePreview& preview, bool overwrite);
 // Where the rejected rows of `path` go: beside it, "课表.csv" gives
 // "课表.未导入.csv".
@@ -151,5 +182,15 @@ QString RejectedPath(const QString& path);
 // when no row was rejected.
 bool SaveRejected(const CTimetablePreview& preview, bool overwrite, const QString& path, QString& error);
 
+// One line per displaced arrangement: "一教102 星期二 物理系：第1-8周 第三节(8个时间段)",
+// with the rest of the arrangement when it was removed too.
+QStringList DescribeDisplaced(const QVector<DisplacedArrangement>& displaced, const CImportCampus& campus);
+// Where the displaced arrangements of `path` are listed: "课表.被覆盖.csv".
+QString DisplacedPath(const QString& path);
+// Writes the displaced arrangements to DisplacedPath(path) (UTF-8 with
+// byte-order mark: 教室, 星期, 原有安排, 被覆盖的时间, 时间段数, 其余被删除的时间段数);
+// nothing (and an old file removed) when there are none.
+bool SaveDisplaced(const ImportResult& result, const CImportCampus& campus, const QString& path, QString& error);
+
 // The report shown after an import (and printed by the command).
-QString ImportReport(const ImportResult& result, const QString& rejectedPath);
+QString ImportReport(const ImportResult& result, const QString& rejectedPath, const QString& displacedPath = {});

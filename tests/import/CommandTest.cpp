@@ -67,13 +67,44 @@ TEST_P(CommandTest, ExitStatusAndReport)
     // The password never shows, not even in the driver's refusal.
     EXPECT_FALSE((outText + errText).contains(password));
     EXPECT_EQ(Count("select count(*)::integer from room_ap where ap_user = '高等数学 数学2301'"), c.written);
-    EXPECT_EQ(QFile::exists(RejectedPath(path)), status == ImportCommand::kRowsRejected);
+    // A dry run writes no file, not even the rejected rows.
+    EXPECT_EQ(QFile::exists(RejectedPath(path)),
+              status == ImportCommand::kRowsRejected && !extra.contains(QStringLiteral("dry")));
     EXPECT_EQ(Count("select count(*)::integer from tessarium_lend_history"),
               c.written > 0 && !extra.contains(QStringLiteral("dry")) ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandTest, ::testing::ValuesIn(kCommands),
                          [](const auto& info) { return std::to_string(info.index); });
+
+// A dry run, even one that would overwrite, replaces no file beside the
+// original: it says where the files would go.
+TEST_F(ImportTest, DryRunLeavesEveryFileUntouched)
+{
+    const QString path = WriteFile(QStringLiteral("课表.csv"), EveryStatusFile());
+    const QString old = QStringLiteral("旧文件\n");
+    for (const QString& beside : {RejectedPath(path), DisplacedPath(path)})
+        WriteFile(QFileInfo(beside).fileName(), old);
+    qputenv("TESSARIUM_PASSWORD", TestServer::SaPassword().toUtf8());
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    const int status = ImportCommand::Run({QStringLiteral("tessarium-import"), path, QStringLiteral("--server"),
+                                           QStringLiteral("(local)"), QStringLiteral("--database"), m_database.Name(),
+                                           QStringLiteral("--semester"), QStringLiteral("0"),
+                                           QStringLiteral("--overwrite"), QStringLiteral("--dry-run")},
+                                          out, err);
+    out.flush();
+    qunsetenv("TESSARIUM_PASSWORD");
+    EXPECT_EQ(status, ImportCommand::kRowsRejected) << errText.toStdString();
+    EXPECT_TRUE(outText.contains(QStringLiteral("试运行：未导入的行会保存到") + RejectedPath(path))) << outText.toStdString();
+    EXPECT_TRUE(outText.contains(QStringLiteral("试运行：被覆盖的原有安排会保存到") + DisplacedPath(path)))
+        << outText.toStdString();
+    for (const QString& beside : {RejectedPath(path), DisplacedPath(path)}) {
+        QFile file(beside);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), old) << beside.toStdString();
+    }
+}
 
 // The built program itself: the status reaches the shell.
 TEST_F(ImportTest, ProgramExitsNonZeroWhenRowsWereRejected)

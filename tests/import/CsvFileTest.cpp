@@ -144,6 +144,54 @@ TEST(CsvText, HugeFileIsRefusedUnread)
     EXPECT_TRUE(error.startsWith(QStringLiteral("文件太大(200 MB)"))) << error.toStdString();
 }
 
+// Invisible characters (a byte-order mark inside the text, zero-width
+// spaces and joiners, direction marks, soft hyphens, control characters)
+// are removed from every field, header included.
+TEST(CsvText, InvisibleCharactersAreRemoved)
+{
+    const QString text = QStringLiteral("\uFEFF课程名称,\u200B上课地点\n高等\u200D数学\u00AD,一教\u200E101\a\n"
+                                        "\u2060线性代数\uFEFF,\u202A二教201\u202C\n");
+    CsvTable table;
+    QString error;
+    ASSERT_TRUE(ReadCsvBytes(text.toUtf8(), table, error)) << error.toStdString();
+    EXPECT_EQ(table.header, (QStringList{"课程名称", "上课地点"}));
+    EXPECT_EQ(table.rows[0], (QStringList{"高等数学", "一教101"}));
+    EXPECT_EQ(table.rows[1], (QStringList{"线性代数", "二教201"}));
+    // Tabs and line breaks inside a field are text, not invisible.
+    EXPECT_EQ(RemoveInvisible(QStringLiteral("a\tb\nc")), QStringLiteral("a\tb\nc"));
+}
+
+// Files with more rows, longer lines or more columns than a timetable are
+// given up early with the limit named; a file at the limits is read.
+TEST(CsvText, LimitsOfRowsLinesAndColumns)
+{
+    const QByteArray header = "课程名称,上课地点\n";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* error;  // nullptr: read
+    };
+    const Case cases[] = {
+        {"rows at the limit", header + QByteArray("a,b\n").repeated(kMaxCsvRows), nullptr},
+        {"one row too many", header + QByteArray("a,b\n").repeated(kMaxCsvRows + 11), "文件超过50000行"},
+        {"millions of short lines", header + QByteArray("a\n").repeated(3000000), "文件超过50000行"},
+        {"line at the limit", header + QByteArray(kMaxCsvRecordChars - 2, 'x') + ",b\n", nullptr},
+        {"line too long", header + QByteArray(kMaxCsvRecordChars, 'x') + ",b\n", "第2行超过2000个字符"},
+        {"one huge line", header + QByteArray(12 * 1024 * 1024, 'x'), "第2行超过2000个字符"},
+        {"quoted field too long", header + "a,\"" + QByteArray(3000, '\n') + "\"\n", "第2行超过2000个字符"},
+        {"too many columns", header + QByteArray("a,").repeated(kMaxCsvColumns) + "\n", "第2行超过64列"},
+    };
+    for (const Case& c : cases) {
+        CsvTable table;
+        QString error;
+        const bool read = ReadCsvBytes(c.bytes, table, error);
+        EXPECT_EQ(read, c.error == nullptr) << c.what << " " << error.toStdString();
+        if (c.error) {
+            EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << c.what << " " << error.toStdString();
+        }
+    }
+}
+
 TEST(CsvText, LineRoundTrip)
 {
     const QStringList fields{"a,b", "say \"hi\"", "two\nlines", "plain"};

@@ -47,19 +47,19 @@ TEST_F(ImportTest, LendingAfterThePreviewSurvivesAndIsReportedAsAConflict)
     const ImportRow& lost = preview.Rows()[0];
     EXPECT_EQ(lost.status, ImportStatus::Conflict);
     EXPECT_TRUE(lost.takenAtWrite);
-    EXPECT_EQ(ImportReport(result, {}),
-              QStringLiteral("写入4条课程安排(其中覆盖原有安排2条)；跳过冲突1条(其中1条在预览之后被占用)，重复2条，错误6条。"));
+    EXPECT_TRUE(ImportReport(result, {}).startsWith(
+        QStringLiteral("写入4条课程安排(其中覆盖原有安排2条)；跳过冲突1条(其中1条在预览之后被占用)，重复2条，错误6条。")))
+        << ImportReport(result, {}).toStdString();
 
     // The rejected rows list it as a conflict, first (line 2).
     QString error;
     ASSERT_TRUE(SaveRejected(preview, true, path, error));
     QFile rejected(RejectedPath(path));
     ASSERT_TRUE(rejected.open(QIODevice::ReadOnly));
-    CsvTable table;
-    ASSERT_TRUE(ReadCsvBytes(rejected.readAll(), table, error));
-    ASSERT_EQ(table.rows.size(), 9);
-    EXPECT_EQ(table.rows[0].value(4), QStringLiteral("2"));
-    EXPECT_TRUE(table.rows[0].value(6).startsWith(QStringLiteral("冲突："))) << table.rows[0].value(6).toStdString();
+    const QVector<QStringList> lines = ParseCsvText(QString::fromUtf8(rejected.readAll()).mid(1), QLatin1Char(','));
+    ASSERT_EQ(lines.size(), 1 + 9);
+    EXPECT_EQ(lines[1].value(6), QStringLiteral("2"));
+    EXPECT_TRUE(lines[1].value(4).startsWith(QStringLiteral("冲突："))) << lines[1].value(4).toStdString();
 }
 
 // `count` meetings on 一教101 and 二教201, Monday to Friday, weeks 1-18,

@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressDialog>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -130,7 +132,11 @@ CDlgImportTimetable::CDlgImportTimetable(CVekSqlOdbc& db, int xueqi, QWidget* pa
     m_pSemester = new QComboBox;
     for (int i = 0; i < 3; ++i)
         m_pSemester->addItem(SemesterCaption(i), i);
-    m_pSemester->setCurrentIndex(qBound(0, xueqi, 2));
+    // The target semester is the one of the last import (a new term's
+    // timetable is usually imported into "下学期" several times), shown on
+    // the import button too.
+    const QVariant remembered = QSettings().value(QStringLiteral("Import/Semester"));
+    m_pSemester->setCurrentIndex(qBound(0, remembered.isValid() ? remembered.toInt() : xueqi, 2));
     m_pFileInfo = new QLabel(QString::fromUtf8(kHelpColumns));
     m_pFileInfo->setWordWrap(true);
 
@@ -215,11 +221,21 @@ CDlgImportTimetable::CDlgImportTimetable(CVekSqlOdbc& db, int xueqi, QWidget* pa
     m_pTable->setColumnWidth(CImportPreviewModel::kStatus, 60);
 
     m_pOverwrite = new QCheckBox(QStringLiteral("覆盖冲突的原有安排"));
+    m_pWhole = new QComboBox;
+    m_pWhole->addItem(QStringLiteral("只覆盖重叠的时间段"));
+    m_pWhole->addItem(QStringLiteral("删除被覆盖安排的全部时间段"));
+    m_pWhole->setToolTip(QStringLiteral("同一教室、同一星期里同一安排的其余时间段也一并删除，不留残余"));
+    m_pWhole->setEnabled(false);
+    m_pDisplaced = new QPlainTextEdit;
+    m_pDisplaced->setReadOnly(true);
+    m_pDisplaced->setMaximumHeight(90);
+    m_pDisplaced->setVisible(false);
     m_pImport = new QPushButton(QStringLiteral("导入"));
     m_pImport->setEnabled(false);
     auto* close = new QPushButton(QStringLiteral("关闭"));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_pOverwrite);
+    bottom->addWidget(m_pWhole);
     bottom->addStretch(1);
     bottom->addWidget(m_pImport);
     bottom->addWidget(close);
@@ -230,6 +246,7 @@ CDlgImportTimetable::CDlgImportTimetable(CVekSqlOdbc& db, int xueqi, QWidget* pa
     layout->addWidget(columns);
     layout->addLayout(previewRow);
     layout->addWidget(m_pTable, 1);
+    layout->addWidget(m_pDisplaced);
     layout->addLayout(bottom);
     setLayout(layout);
     resize(1000, 680);
@@ -237,12 +254,16 @@ CDlgImportTimetable::CDlgImportTimetable(CVekSqlOdbc& db, int xueqi, QWidget* pa
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
     connect(m_pPreviewButton, &QPushButton::clicked, this, [this] { Preview(); });
     connect(m_pSemester, &QComboBox::currentIndexChanged, this, [this] {
+        QSettings().setValue(QStringLiteral("Import/Semester"), m_pSemester->currentData().toInt());
+        ShowTarget();
         if (m_bPreviewed)
             Preview();
     });
     connect(m_pFilter, &QComboBox::currentIndexChanged, this, [this](int i) { SetStatusFilter(i); });
     connect(m_pImport, &QPushButton::clicked, this, [this] { Import(); });
-    connect(m_pOverwrite, &QCheckBox::toggled, this, [this] {
+    connect(m_pOverwrite, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_bPreviewed && on)
+            Guarded(this, [&] { m_preview.FindDisplaced(m_db); });
         if (m_bPreviewed)
             ShowCounts();
     });
@@ -255,7 +276,15 @@ CDlgImportTimetable::CDlgImportTimetable(CVekSqlOdbc& db, int xueqi, QWidget* pa
         connect(box, &QComboBox::currentIndexChanged, this, outdated);
     connect(m_pUser, &QListWidget::itemChanged, this, outdated);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    ShowTarget();
 }
+
+void CDlgImportTimetable::ShowTarget()
+{
+    m_pImport->setText(QStringLiteral("导入到%1").arg(SemesterCaption(m_pSemester->currentData().toInt())));
+}
+
+void CDlgImportTimetable::SetRemoveDisplaced(bool on) { m_pWhole->setCurrentIndex(on ? 1 : 0); }
 
 void CDlgImportTimetable::OnBrowse()
 {
@@ -372,6 +401,8 @@ bool CDlgImportTimetable::Preview()
         built = m_preview.Build(m_table, map, m_campus);
         if (built)
             m_preview.CheckDatabase(m_db);
+        if (built && m_pOverwrite->isChecked())
+            m_preview.FindDisplaced(m_db);
     });
     if (!ok)
         return false;
@@ -400,6 +431,12 @@ void CDlgImportTimetable::ShowCounts()
     // Conflicts alone give something to write only when they are to be
     // overwritten.
     m_pImport->setEnabled(m_bPreviewed && (ready > 0 || (conflicts > 0 && m_pOverwrite->isChecked())));
+    // Before overwriting, the arrangements that would lose cells.
+    m_pWhole->setEnabled(m_pOverwrite->isChecked());
+    const QStringList displaced = DescribeDisplaced(m_preview.Displaced(), m_campus);
+    m_pDisplaced->setVisible(m_pOverwrite->isChecked() && !displaced.isEmpty());
+    m_pDisplaced->setPlainText(QStringLiteral("覆盖后以下%1项原有安排会失去时间段：\n").arg(displaced.size()) +
+                               displaced.join(QLatin1Char('\n')));
 }
 
 ImportResult CDlgImportTimetable::Import()
@@ -409,6 +446,7 @@ ImportResult CDlgImportTimetable::Import()
         return result;
     ImportOptions options;
     options.overwrite = m_pOverwrite->isChecked();
+    options.removeDisplaced = m_pWhole->currentIndex() == 1;
     options.fileName = m_sPath;
 
     QProgressDialog progress(QStringLiteral("正在导入课表…"), QStringLiteral("取消"), 0, 1, this);
@@ -434,7 +472,14 @@ ImportResult CDlgImportTimetable::Import()
         else
             Modal::Warn(this, error);
     }
-    Modal::Info(this, ImportReport(result, rejectedPath));
+    QString displacedPath;
+    if (!result.cancelled) {
+        if (!SaveDisplaced(result, m_campus, m_sPath, error))
+            Modal::Warn(this, error);
+        else if (!result.displaced.isEmpty())
+            displacedPath = DisplacedPath(m_sPath);
+    }
+    Modal::Info(this, ImportReport(result, rejectedPath, displacedPath));
     if (!result.cancelled)
         accept();
     return result;

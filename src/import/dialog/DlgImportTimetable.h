@@ -22,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
@@ -68,6 +69,8 @@ public:
     // 0 every row, else 1 + ImportStatus.
     void SetStatusFilter(int filter);
     void SetOverwrite(bool on);
+    // With overwriting: remove the displaced arrangements whole.
+    void SetRemoveDisplaced(bool on);
 
     const CTimetablePreview& PreviewData() const { return m_preview; }
     QTableView* Table() const { return m_pTable; }
@@ -81,6 +84,7 @@ private:
     void OnBrowse();
     void FillColumnChoices();
     void ShowCounts();
+    void ShowTarget();
 
     CVekSqlOdbc& m_db;
     CsvTable m_table;
@@ -104,6 +108,8 @@ private:
     CImportPreviewModel* m_pModel = nullptr;
     QSortFilterProxyModel* m_pProxy = nullptr;
     QCheckBox* m_pOverwrite = nullptr;
+    QComboBox* m_pWhole = nullptr;
+    QPlainTextEdit* m_pDisplaced = nullptr;
     QPushButton* m_pPreviewButton = nullptr;
     QPushButton* m_pImport = nullptr;
 };
