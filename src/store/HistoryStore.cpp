@@ -29,11 +29,6 @@ StoreStatement SummaryReturn(const QString& room, const QString& change)
     return {QStringLiteral("{call tessarium_lend_history_update (3,?,?,'','退还')}"), {room, change}};
 }
 
-StoreStatement ExamCancelled(const QString& arrangementAndRoom, const QString& periods)
-{
-    return {QStringLiteral("{call tessarium_lend_history_update (3,?,?,'','停课')}"), {arrangementAndRoom, periods}};
-}
-
 StoreStatement Import(const QString& fileName, const QString& count, const QString& what)
 {
     return {QStringLiteral("{call tessarium_lend_history_update(3, ?, ?, ?, ?)}"),

@@ -22,8 +22,6 @@ StoreStatement FillReturn(const QString& room, const QString& useTime, const QSt
 // A summary correction: "原来…“old”改为“new”" (Returned: "…改为“全部退还”").
 StoreStatement SummaryCorrection(const QString& room, const QString& change);
 StoreStatement SummaryReturn(const QString& room, const QString& change);
-// A class cancelled for an exam: "arrangement|room", period names.
-StoreStatement ExamCancelled(const QString& arrangementAndRoom, const QString& periods);
 // An import: file name, count text, semester timetable caption.
 StoreStatement Import(const QString& fileName, const QString& count, const QString& what);
 // A correction of entry `id` (the history page's edited row).

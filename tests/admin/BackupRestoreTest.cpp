@@ -2,6 +2,7 @@
 // taken, the data changed, the backup restored through the main view's
 // command, and the program working on at once; a damaged file, another
 // connected copy and a login other than "sa" change nothing.
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -187,8 +188,8 @@ TEST_F(BackupRestoreTest, RefusedRestoresChangeNothing)
         const char* message;
     } cases[] = {
         {"another database's archive", otherDatabase, false, "所选文件不是本系统的数据库备份文件：其中没有表“configer”。"},
-        {"damaged", damaged.fileName(), false, "所选文件不是可以还原的数据库备份文件"},
-        {"foreign", foreign.fileName(), false, "所选文件不是可以还原的数据库备份文件"},
+        {"damaged", damaged.fileName(), false, "所选文件不是完好的数据库备份文件"},
+        {"foreign", foreign.fileName(), false, "所选文件不是完好的数据库备份文件"},
         {"another copy connected", archive, true, "其他连接正在使用数据库"},
     };
     for (const auto& c : cases) {
@@ -229,7 +230,14 @@ TEST_F(BackupRestoreTest, RefusedRestoresChangeNothing)
         });
         EXPECT_FALSE(sheet.ConfigPage()->OnRestore());
         ASSERT_EQ(script.Messages().size(), 2);
-        EXPECT_TRUE(script.Messages()[1].contains(QStringLiteral("pg_restore"))) << script.Messages()[1].toStdString();
+        // The clerk reads one sentence; pg_restore's own text is behind the
+        // details button.
+        EXPECT_TRUE(script.Messages()[1].contains(QString::fromUtf8("所选文件不是完好的数据库备份文件")))
+            << script.Messages()[1].toStdString();
+        const auto shown = std::find_if(script.events.rbegin(), script.events.rend(),
+                                        [](const Modal::Event& e) { return e.kind == Modal::Event::Message; });
+        ASSERT_NE(shown, script.events.rend());
+        EXPECT_TRUE(shown->details.contains(QStringLiteral("pg_restore"))) << shown->details.toStdString();
         EXPECT_TRUE(m_app.m_db.IsConnected());
         EXPECT_EQ(CellNow(12, 12, 3), QStringLiteral("乙"));
         EXPECT_EQ(Count(QStringLiteral("select count(*)::integer from pg_database where starts_with(datname, ?)"),
