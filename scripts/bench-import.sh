@@ -14,9 +14,17 @@
 # Each step reports wall time and peak memory of the command; the command's
 # own last line splits its time into reading and preview, and writing.
 #
-# Usage: scripts/bench-import.sh [meetings]     (default 20000)
+# Usage: scripts/bench-import.sh [--keep] [meetings]     (default 20000)
+#   --keep  leaves the server and its database running afterwards, for
+#           measuring statements by hand; the script prints how to reach
+#           it (a file holding the environment) and how to stop it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+keep=0
+if [ "${1:-}" = --keep ]; then
+    keep=1
+    shift
+fi
 meetings=${1:-20000}
 case $meetings in *[!0-9]* | "") echo "meetings must be a number" >&2; exit 2 ;; esac
 build=${TESSARIUM_BUILD_DIR:-$top/build}
@@ -28,6 +36,18 @@ pg_scratch_start bench-import
 tmp=$SCRATCH_TMP
 dir=$SCRATCH_DIR
 export PGPASSWORD=$SCRATCH_PASSWORD
+if [ $keep = 1 ]; then
+    # The environment of the kept server, readable by this user only.
+    (umask 077 && printf 'export TESSARIUM_PGDATA=%q TESSARIUM_PASSWORD=%q PGPASSWORD=%q\n' \
+        "$dir" "$SCRATCH_PASSWORD" "$SCRATCH_PASSWORD" >"$tmp/env")
+    keep_note() {
+        echo "== kept: . $tmp/env; psql -h $dir -U sa bench_import"
+        local owner=""
+        [ "$(id -u)" = 0 ] && owner="runuser -u postgres -- "
+        echo "   stop:  $owner$PG_BIN/pg_ctl -D $dir -m fast stop; rm -rf $tmp"
+    }
+    trap keep_note EXIT
+fi
 pg_psql "$dir" postgres -o /dev/null -c "create database bench_import"
 (cd "$top/sql" && pg_psql "$dir" bench_import -o /dev/null -f load.sql)
 echo "== generating the 800-room campus ..."

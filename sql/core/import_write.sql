@@ -44,14 +44,19 @@ $$;
 -- Writes the loaded meetings into semester p_xueqi.  Every meeting is
 -- written whole or not at all: a meeting with overwrite 0 whose cells hold
 -- another text, or are closed slots, is not written and reports the cells
--- found taken.  The rooms are locked (tess_lock_room) and missing cells
--- made; the cells are read once and then written in one statement, each
--- only while it still holds what was read (compare and set).  A meeting
--- that lost a cell to another session in between is put back and counts as
+-- found taken.  The rooms are locked in one statement, in the order of
+-- their ids, and missing cells made; the cells are read once, in the order
+-- of the timetable's key, and then written in one statement, each only
+-- while it still holds what was read (compare and set).  A meeting that
+-- lost a cell to another session in between is put back and counts as
 -- taken.  With p_whole the arrangements the import displaces (another text
 -- in a cell a meeting overwrites) are removed whole: every other cell of
 -- that text in the same room and weekday is emptied too, except cells the
 -- import writes.
+--
+-- Every step is one statement over all meetings; the cells are visited in
+-- key order, so the timetable's pages are read and written once each, in
+-- sequence, however the file orders its meetings.
 --
 -- One row per meeting: k, the cells found taken (0: written) and the cells
 -- it changed (0 with 0 taken: the timetable already held it).  The
@@ -65,48 +70,96 @@ set search_path = public, pg_temp
 as $$
 #variable_conflict use_column
 declare
-    v_weeks integer := tess_weekcount(p_xueqi);
+    v_weeks   integer := tess_weekcount(p_xueqi);
+    v_missing integer;
 begin
     if to_regclass('pg_temp.tess_import_meeting') is null then
         return;
     end if;
-    perform tess_check_user_text(u) from (select distinct m.usr from tess_import_meeting m) as d(u);
-    -- The rooms, in the order of their ids, so that two writers lock them
-    -- alike.
-    perform tess_lock_room(r, p_xueqi) from (select distinct m.roomid from tess_import_meeting m order by 1) as d(r);
+    analyze tess_import_meeting;
+    -- Only a text longer than 127 characters can be too wide (a character
+    -- counts two at most), or a text of blanks be refused.
+    perform tess_check_user_text(u)
+       from (select distinct m.usr from tess_import_meeting m) as d(u)
+      where length(u) > 127 or u ~ '^[[:space:]　]+$';
 
-    insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
-    select m.roomid, w * 10 + m.day, j, tess_empty_state(x.limit_xz)
-      from tess_import_meeting m
-      join room_xueqi x on x.id = m.roomid
-     cross join unnest(m.weeks) as w
-     cross join unnest(m.jieci) as j
-     where w between 1 and v_weeks
-    on conflict do nothing;
+    -- The rooms, locked in one statement in the order of their ids, so that
+    -- two writers lock them alike.  A room no longer in the semester is
+    -- refused with the message of the single lock.
+    perform 1
+       from room_xueqi x
+      where x.room_xueqi = p_xueqi and x.id in (select m.roomid from tess_import_meeting m)
+      order by x.id
+        for key share;
+    select d.r into v_missing
+      from (select distinct m.roomid as r from tess_import_meeting m) d
+     where not exists (select 1 from room_xueqi x where x.id = d.r and x.room_xueqi = p_xueqi)
+     order by 1
+     limit 1;
+    if found then
+        perform tess_lock_room(v_missing, p_xueqi);
+    end if;
 
-    -- Every target cell as it is now.
+    -- Every target cell as it is now (null: no such cell yet), in key
+    -- order.  Each cell is looked up by the key, whatever the statistics
+    -- say of the tables.
     if to_regclass('pg_temp.tess_import_cell') is not null then
         drop table tess_import_cell;
     end if;
     create temporary table tess_import_cell on commit drop as
-    select m.k, m.roomid, w * 10 + m.day as dateid, j as jiecidm, a.ap_user as old, m.usr, m.overwrite,
-           m.overwrite = 2 or a.ap_user in ('', m.usr) as ok
-      from tess_import_meeting m
-     cross join unnest(m.weeks) as w
-     cross join unnest(m.jieci) as j
-      join room_ap a on a.ap_roomid = m.roomid and a.ap_dateid = w * 10 + m.day and a.ap_jiecidm = j
-     where w between 1 and v_weeks;
+    select c.k, c.roomid, c.dateid, c.jiecidm,
+           (select a.ap_user from room_ap a
+             where a.ap_roomid = c.roomid and a.ap_dateid = c.dateid and a.ap_jiecidm = c.jiecidm)::varchar as old
+      from (select m.k, m.roomid, w * 10 + m.day as dateid, j as jiecidm
+              from tess_import_meeting m
+             cross join unnest(m.weeks) as w
+             cross join unnest(m.jieci) as j
+             where w between 1 and v_weeks
+             order by 2, 3, 4) c;
+    if exists (select 1 from tess_import_cell c where c.old is null) then
+        insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
+        select distinct c.roomid, c.dateid, c.jiecidm, tess_empty_state(x.limit_xz)
+          from tess_import_cell c
+          join room_xueqi x on x.id = c.roomid
+         where c.old is null
+        on conflict do nothing;
+        update tess_import_cell c
+           set old = a.ap_user
+          from room_ap a
+         where c.old is null
+           and a.ap_roomid = c.roomid and a.ap_dateid = c.dateid and a.ap_jiecidm = c.jiecidm;
+    end if;
+    analyze tess_import_cell;
+
     if to_regclass('pg_temp.tess_import_result') is not null then
         drop table tess_import_result;
     end if;
     create temporary table tess_import_result on commit drop as
     select m.k, coalesce(c.taken, 0)::integer as taken, coalesce(c.todo, 0)::integer as todo, 0 as changed
       from tess_import_meeting m
-      left join (select c.k, count(*) filter (where not c.ok) as taken,
-                        count(*) filter (where c.old <> c.usr) as todo
-                   from tess_import_cell c group by c.k) c on c.k = m.k;
-    analyze tess_import_cell;
+      left join (select c.k,
+                        count(*) filter (where not (m.overwrite = 2 or c.old in ('', m.usr))) as taken,
+                        count(*) filter (where c.old <> m.usr) as todo
+                   from tess_import_cell c
+                   join tess_import_meeting m on m.k = c.k
+                  group by c.k) c on c.k = m.k;
+    alter table tess_import_result add primary key (k);
     analyze tess_import_result;
+
+    -- The cells to write: those of the meetings with nothing taken that do
+    -- not hold the meeting's text yet, in key order, with the text each
+    -- held when read.
+    if to_regclass('pg_temp.tess_import_todo') is not null then
+        drop table tess_import_todo;
+    end if;
+    create temporary table tess_import_todo on commit drop as
+    select c.roomid, c.dateid, c.jiecidm, c.k, c.old, m.usr
+      from tess_import_cell c
+      join tess_import_result r on r.k = c.k
+      join tess_import_meeting m on m.k = c.k
+     where r.taken = 0 and c.old <> m.usr
+     order by 1, 2, 3;
+    analyze tess_import_todo;
 
     -- The arrangements that lose cells: another text in a cell that a
     -- meeting written over everything takes.
@@ -114,22 +167,19 @@ begin
         drop table tess_import_displaced;
     end if;
     create temporary table tess_import_displaced on commit drop as
-    select c.roomid, c.dateid % 10 as day, c.old as usr, c.dateid, c.jiecidm, true as taken
-      from tess_import_cell c
-      join tess_import_result r on r.k = c.k
-     where r.taken = 0 and c.old not in ('', '禁用', c.usr);
+    select t.roomid, t.dateid % 10 as day, t.old as usr, t.dateid, t.jiecidm, true as taken
+      from tess_import_todo t
+     where t.old not in ('', '禁用');
 
-    -- The write: the cells of the meetings with nothing taken, each while
-    -- it still holds what was read.
+    -- The write: one statement, each cell while it still holds what was
+    -- read.
     with w as (
         update room_ap a
-           set ap_user = c.usr
-          from tess_import_cell c
-          join tess_import_result r on r.k = c.k
-         where r.taken = 0 and c.old <> c.usr
-           and a.ap_roomid = c.roomid and a.ap_dateid = c.dateid and a.ap_jiecidm = c.jiecidm
-           and a.ap_user = c.old
-        returning c.k
+           set ap_user = t.usr
+          from tess_import_todo t
+         where a.ap_roomid = t.roomid and a.ap_dateid = t.dateid and a.ap_jiecidm = t.jiecidm
+           and a.ap_user = t.old
+        returning t.k
     )
     update tess_import_result r
        set changed = w.n
@@ -139,22 +189,23 @@ begin
     -- Meetings that lost a cell meanwhile: their cells written go back.
     if exists (select 1 from tess_import_result r where r.taken = 0 and r.changed < r.todo) then
         update room_ap a
-           set ap_user = c.old
-          from tess_import_cell c
-          join tess_import_result r on r.k = c.k
-         where r.taken = 0 and r.changed < r.todo and c.old <> c.usr
-           and a.ap_roomid = c.roomid and a.ap_dateid = c.dateid and a.ap_jiecidm = c.jiecidm
-           and a.ap_user = c.usr;
+           set ap_user = t.old
+          from tess_import_todo t
+          join tess_import_result r on r.k = t.k
+         where r.taken = 0 and r.changed < r.todo
+           and a.ap_roomid = t.roomid and a.ap_dateid = t.dateid and a.ap_jiecidm = t.jiecidm
+           and a.ap_user = t.usr;
         delete from tess_import_displaced d
-         using tess_import_cell c, tess_import_result r
-         where r.k = c.k and r.taken = 0 and r.changed < r.todo
-           and d.roomid = c.roomid and d.dateid = c.dateid and d.jiecidm = c.jiecidm;
+         using tess_import_todo t, tess_import_result r
+         where r.k = t.k and r.taken = 0 and r.changed < r.todo
+           and d.roomid = t.roomid and d.dateid = t.dateid and d.jiecidm = t.jiecidm;
         update tess_import_result r
            set taken = greatest(1, (select count(*)
                                       from tess_import_cell c
+                                      join tess_import_meeting m on m.k = c.k
                                       join room_ap a on a.ap_roomid = c.roomid and a.ap_dateid = c.dateid
                                                     and a.ap_jiecidm = c.jiecidm
-                                     where c.k = r.k and not (c.overwrite = 2 or a.ap_user in ('', c.usr)))),
+                                     where c.k = r.k and not (m.overwrite = 2 or a.ap_user in ('', m.usr)))),
                changed = 0
          where r.taken = 0 and r.changed < r.todo;
     end if;
