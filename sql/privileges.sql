@@ -31,25 +31,34 @@ grant insert (room_xueqi, croomid) on room_xueqi to "管理", "超级管理员";
 grant usage on sequence room_xueqi_id_seq to "管理", "超级管理员";
 
 -- A direct update may only empty a cell: a text is written by the
--- functions, which run as the tables' owner.
+-- functions, which run as the tables' owner.  Checked once per statement,
+-- so the functions' bulk writes (fills, imports, the rollover) pay one
+-- look at the catalogue instead of one per cell.
 create function tess_room_ap_direct_write()
 returns trigger
 language plpgsql
 set search_path = public, pg_temp
 as $$
 begin
-    if not exists (select 1 from pg_roles r
-                    where r.rolname = current_user
-                      and (r.rolsuper or r.oid = (select c.relowner from pg_class c where c.oid = tg_relid))) then
+    if exists (select 1 from pg_roles r
+                where r.rolname = current_user
+                  and (r.rolsuper or r.oid = (select c.relowner from pg_class c where c.oid = tg_relid))) then
+        return null;
+    end if;
+    if exists (select 1
+                 from tess_direct_new n
+                 join tess_direct_old o using (ap_roomid, ap_dateid, ap_jiecidm)
+                where n.ap_user <> '' and n.ap_user is distinct from o.ap_user) then
         raise exception '课表中的文字只能由本系统的借用、安排和汇总功能写入，不能直接修改' using errcode = '42501';
     end if;
-    return new;
+    return null;
 end
 $$;
 revoke execute on function tess_room_ap_direct_write() from public;
 create trigger room_ap_direct_write
-    before update of ap_user on room_ap
-    for each row when (new.ap_user <> '' and new.ap_user is distinct from old.ap_user)
+    after update on room_ap
+    referencing old table as tess_direct_old new table as tess_direct_new
+    for each statement
     execute function tess_room_ap_direct_write();
 
 -- Helpers that the read-only functions call with the caller's rights.
