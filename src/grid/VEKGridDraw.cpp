@@ -579,7 +579,9 @@ CVEKGrid::LaidText CVEKGrid::LayOut(const QString& text, int width, const QTrans
         while (count < glyphs.size() && kept + glyphs[count].advance + tailWidth <= width)
             kept += glyphs[count++].advance;
         glyphs.resize(count);
-        glyphs += tail;
+        // Not even the ellipsis fits: the cell stays empty.
+        if (tailWidth <= width)
+            glyphs += tail;
     }
     // Consecutive glyphs of one font make one run.
     qreal x = 0;
