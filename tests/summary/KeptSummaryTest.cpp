@@ -78,18 +78,19 @@ TEST(KeptSummary, EqualsTheAggregationAfterEveryKindOfWrite)
     TestDatabase database;
     CVekSqlOdbc& db = database.Db();
     SmallCampus::Create(db);
-    Store::RunAll(db, {TimetableStore::MakeUp(0),
-                       {QStringLiteral("update room_ap set ap_user = ? where ap_roomid = ? and ap_dateid % 10 = ? "
-                                       "and ap_jiecidm = ?"),
-                        {QStringLiteral("禁用"), 14, 2, 1}}});
+    // 二教202 (14) is restricted: its cells are closed ("禁用").
+    Store::RunAll(db, {{QStringLiteral("update room_xueqi set limit_xz = ? where id = ?"), {1001, 14}},
+                       TimetableStore::MakeUp(0)});
     EXPECT_EQ(Differences(db), QStringList()) << "completed timetable";
     int used = UsedCells(db);
 
-    // Lendings of one day, one of them over periods already lent.
-    Store::RunAll(db, {TimetableStore::Lend(QStringLiteral("英语系"), QStringLiteral("11"), QStringLiteral("32"),
+    // Lendings.
+    Store::RunAll(db, {TimetableStore::Lend(QStringLiteral("英语系"), QStringLiteral("11"), QStringLiteral("33"),
                                             QStringLiteral("1,2")),
                        TimetableStore::Lend(QStringLiteral("学生会"), QStringLiteral("13"), QStringLiteral("105"),
-                                            QStringLiteral("3,4,5"))});
+                                            QStringLiteral("3,4,5")),
+                       TimetableStore::Lend(QStringLiteral("英语系"), QStringLiteral("12"), QStringLiteral("22"),
+                                            QStringLiteral("1"))});
     EXPECT_GT(UsedCells(db), used);
     used = UsedCells(db);
     EXPECT_EQ(Differences(db), QStringList()) << "after lendings";
@@ -134,18 +135,17 @@ TEST(KeptSummary, EqualsTheAggregationAfterEveryKindOfWrite)
     EXPECT_EQ(Differences(db), QStringList()) << "after a correction";
 
     // An exam exchange on Tuesday of week 2: the arrangement of 一教101
-    // moves to 二教202 (opened there), another is suspended, and the exam
-    // takes the rooms.
+    // moves to 二教201, another is suspended, and the exam takes the rooms.
     const ExamStore::ExamDay day{2, 2, 0};
     Store::RunAll(db, {ExamStore::Exchange(QStringLiteral("一教101"), QStringLiteral("数学系上课"),
-                                           QStringLiteral("二教202"), QStringLiteral("1,2"),
-                                           QStringLiteral("第一节,第二节"), day, 14),
-                       ExamStore::Exchange(QStringLiteral("一教102"), QStringLiteral("化学系"), QString(),
+                                           QStringLiteral("二教201"), QStringLiteral("1,2"),
+                                           QStringLiteral("第一节,第二节"), day, 13),
+                       ExamStore::Exchange(QStringLiteral("一教102"), QStringLiteral("英语系"), QString(),
                                            QStringLiteral("停课"), QStringLiteral("第一节"), day, 0),
                        ExamStore::Fill(QStringLiteral("11,12"), QStringLiteral("1,2"), QStringLiteral("期中考试"),
                                        day)});
     EXPECT_EQ(SmallCampus::Cell(db, 11, 22, 1), QStringLiteral("期中考试"));
-    EXPECT_EQ(SmallCampus::Cell(db, 14, 22, 1), QStringLiteral("数学系上课"));
+    EXPECT_EQ(SmallCampus::Cell(db, 13, 22, 1), QStringLiteral("数学系上课"));
     EXPECT_EQ(Differences(db), QStringList()) << "after an exam exchange";
 
     // An import through the program's own code, writing over a conflict.
