@@ -114,7 +114,15 @@ begin
         end if;
         execute tess_usage_apply('select n.*, 1 as sign from tess_new_cells n');
     elsif tg_op = 'DELETE' then
-        if not exists (select 1 from tess_old_cells o where o.ap_user <> '') then
+        -- Cells of rooms without usage rows change none: a statement that
+        -- empties whole rooms (the semester rollover) removes their rows
+        -- itself, in one statement, before it deletes their cells.
+        -- (Rooms first, then one look at the rows of each: the rows just
+        -- removed stay in the index until vacuumed, and a look per cell
+        -- would step over them again and again.)
+        if not exists (select 1
+                         from (select distinct o.ap_roomid from tess_old_cells o where o.ap_user <> '') d
+                        where exists (select 1 from room_ap_usage u where u.ap_roomid = d.ap_roomid)) then
             return null;
         end if;
         execute tess_usage_apply('select o.*, -1 as sign from tess_old_cells o');

@@ -70,6 +70,9 @@ begin
        and char_length(a.ap_user) > 0;
 
     if p_mode = 0 then
+        -- The summary's usage rows of the semester go in one statement;
+        -- the trigger on the cells then finds nothing left to rewrite.
+        delete from room_ap_usage u using room_xueqi x where x.id = u.ap_roomid and x.room_xueqi = 0;
         delete from room_ap a using room_xueqi x where x.id = a.ap_roomid and x.room_xueqi = 0;
         delete from room_xueqi x where x.room_xueqi = 0;
         update room_xueqi x set room_xueqi = 0 where x.room_xueqi = 1;

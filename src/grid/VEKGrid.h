@@ -25,10 +25,12 @@
 // Threading: user-interface thread only.
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QPoint>
+#include <QRawFont>
 #include <QRect>
 #include <QStaticText>
 #include <QString>
@@ -459,6 +461,23 @@ private:
     QScrollBar* m_hbar = nullptr;
     QFont m_cellFont;
     void SetCellFontSize(int pixels);
-    // Laid-out cell texts by text and width (see DrawItemText).
-    QHash<QString, QStaticText> m_textCache;
+    // Cell texts laid out once and kept for the following repaints, by text
+    // and cell width (see DrawItemText).  A text of characters that need no
+    // shaping is put together from the glyphs of its single characters
+    // (m_glyphs); any other text is laid out whole by Qt (complex).
+    struct LaidText {
+        QList<QGlyphRun> runs;
+        QStaticText complex;
+        bool shaped = false;  // true: draw `complex`
+    };
+    struct CharGlyph {
+        int font = -1;  // index into m_glyphFonts; -1: the character needs shaping
+        quint32 glyph = 0;
+        qreal advance = 0;
+    };
+    CharGlyph GlyphOf(char32_t c);
+    LaidText LayOut(const QString& text, int width, const QTransform& transform);
+    QHash<std::pair<QString, int>, LaidText> m_textCache;
+    QHash<char32_t, CharGlyph> m_glyphs;
+    QList<QRawFont> m_glyphFonts;
 };

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStaticText>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -60,6 +61,21 @@ QIcon DrawnStateIcon(int state)
         break;
     }
     return QIcon(pixmap);
+}
+
+// One-pixel grid lines as filled rectangles: the raster engine fills a
+// rectangle at memory speed, while a stroked line of a 1-pixel pen goes
+// through its general path code at several times the cost per pixel.
+void HLine(QPainter& painter, int x0, int x1, int y, const QColor& colour)
+{
+    if (x1 >= x0)
+        painter.fillRect(QRect(x0, y, x1 - x0 + 1, 1), colour);
+}
+
+void VLine(QPainter& painter, int x, int y0, int y1, const QColor& colour)
+{
+    if (y1 >= y0)
+        painter.fillRect(QRect(x, y0, 1, y1 - y0 + 1), colour);
 }
 
 }  // namespace
@@ -118,6 +134,8 @@ void CVEKGrid::SetCellFontSize(int pixels)
         return;
     m_cellFont.setPixelSize(pixels);
     m_textCache.clear();
+    m_glyphs.clear();
+    m_glyphFonts.clear();
 }
 
 int CVEKGrid::ClientWidth() const
@@ -357,17 +375,14 @@ void CVEKGrid::DrawGrid(QPainter& painter)
     DrawRows(painter, rh, rowsShown);
 
     // Vertical lines at the right edge of every drawn column.
-    painter.setPen(kGridLine);
     for (const DrawnColumn& d : DrawnColumns()) {
         const int x = d.left + d.width - 1;
-        painter.drawLine(x, rh, x, data.height() + rh);
+        VLine(painter, x, rh, data.height() + rh, kGridLine);
     }
 
     // The border being dragged while a column is resized.
-    if (m_nResizeColumn >= 0) {
-        painter.setPen(kGridLine);
-        painter.drawLine(m_nResizeX, 0, m_nResizeX, (GetViewRowCount() - m_nFirstRow) * rh);
-    }
+    if (m_nResizeColumn >= 0)
+        VLine(painter, m_nResizeX, 0, (GetViewRowCount() - m_nFirstRow) * rh, kGridLine);
 
     painter.setPen(Qt::black);
     OnAfterDraw(painter);
@@ -384,12 +399,10 @@ void CVEKGrid::DrawHeader(QPainter& painter, int rh, int clientWidth)
             continue;
         const int x0 = d.left;
         const int x1 = d.left + d.width - 1;
-        painter.setPen(light);
-        painter.drawLine(x0, 0, x1, 0);
-        painter.drawLine(x0, 0, x0, rh - 1);
-        painter.setPen(shadow);
-        painter.drawLine(x0, rh - 1, x1, rh - 1);
-        painter.drawLine(x1, 0, x1, rh - 1);
+        HLine(painter, x0, x1, 0, light);
+        VLine(painter, x0, 0, rh - 1, light);
+        HLine(painter, x0, x1, rh - 1, shadow);
+        VLine(painter, x1, 0, rh - 1, shadow);
         if (d.width > fm.averageCharWidth()) {
             painter.setPen(Qt::black);
             const QRect r(x0 + 2, 0, d.width - 2, rh);
@@ -440,11 +453,9 @@ void CVEKGrid::DrawRows(QPainter& painter, int rh, int rowsShown)
             DrawItemText(painter, text, cell.adjusted(2, 0, 0, 0), d.column, storage);
             painter.setPen(Qt::black);
         }
-        painter.setPen(kGridLine);
-        painter.drawLine(0, y, right, y);
+        HLine(painter, 0, right, y, kGridLine);
     }
-    painter.setPen(kGridLine);
-    painter.drawLine(0, (rowsShown + 1) * rh, right, (rowsShown + 1) * rh);
+    HLine(painter, 0, right, (rowsShown + 1) * rh, kGridLine);
 }
 
 void CVEKGrid::DrawItemText(QPainter& painter, const QString& text, const QRect& rect, int column, int storageRow)
@@ -461,24 +472,135 @@ void CVEKGrid::DrawItemText(QPainter& painter, const QString& text, const QRect&
     }
     // Laying a text out is the costly part of drawing a cell; the laid-out
     // (and cut) texts of the cell font are kept for the following repaints.
-    const QString key = text + QChar(0) + QString::number(rect.width());
-    auto it = m_textCache.find(key);
-    if (it == m_textCache.end()) {
+    const std::pair<QString, int> key(text, rect.width());
+    auto it = m_textCache.constFind(key);
+    if (it == m_textCache.cend()) {
         if (m_textCache.size() > 20000)
             m_textCache.clear();
-        // Lay the text out once; only a text that does not fit is cut
-        // (with an ellipsis) and laid out again.
-        QStaticText laid(text);
-        laid.setTextFormat(Qt::PlainText);
-        laid.prepare(painter.transform(), m_cellFont);
-        if (laid.size().width() > rect.width()) {
-            laid.setText(QFontMetrics(m_cellFont).elidedText(text, Qt::ElideRight, rect.width()));
-            laid.prepare(painter.transform(), m_cellFont);
-        }
-        it = m_textCache.insert(key, laid);
+        it = m_textCache.insert(key, LayOut(text, rect.width(), painter.transform()));
     }
-    const int y = rect.top() + (rect.height() - qRound(it->size().height())) / 2;
-    painter.drawStaticText(rect.left(), y, *it);
+    if (it->shaped) {
+        const int y = rect.top() + (rect.height() - qRound(it->complex.size().height())) / 2;
+        painter.drawStaticText(rect.left(), y, it->complex);
+        return;
+    }
+    const QFontMetricsF fm(m_cellFont);
+    const qreal baseline = rect.top() + (rect.height() - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+    for (const QGlyphRun& run : it->runs)
+        painter.drawGlyphRun(QPointF(rect.left(), qRound(baseline)), run);
+}
+
+// The glyph of one character in the cell font (or the fallback font Qt
+// picks for it), laid out once.  A character that is shaped together with
+// its neighbours (marks, joining and right-to-left scripts, controls) gets
+// font -1, and texts holding it are laid out whole.
+CVEKGrid::CharGlyph CVEKGrid::GlyphOf(char32_t c)
+{
+    auto found = m_glyphs.constFind(c);
+    if (found != m_glyphs.cend())
+        return *found;
+    CharGlyph g;
+    const QChar::Category category = QChar::category(c);
+    const QChar::Direction direction = QChar::direction(c);
+    const QChar::Script script = QChar::script(c);
+    const bool standsAlone =
+        category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining &&
+        category != QChar::Mark_Enclosing && category != QChar::Other_Control && category != QChar::Other_Format &&
+        category != QChar::Other_Surrogate && category != QChar::Other_NotAssigned &&
+        category != QChar::Separator_Line && category != QChar::Separator_Paragraph &&
+        direction != QChar::DirR && direction != QChar::DirAL && direction != QChar::DirAN &&
+        (script == QChar::Script_Common || script == QChar::Script_Latin || script == QChar::Script_Han ||
+         script == QChar::Script_Hiragana || script == QChar::Script_Katakana || script == QChar::Script_Bopomofo ||
+         script == QChar::Script_Greek || script == QChar::Script_Cyrillic);
+    if (standsAlone) {
+        QTextLayout layout(QString::fromUcs4(&c, 1), m_cellFont);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (line.isValid() && runs.size() == 1 && runs.first().glyphIndexes().size() == 1) {
+            const QRawFont font = runs.first().rawFont();
+            g.font = m_glyphFonts.indexOf(font);
+            if (g.font < 0) {
+                g.font = m_glyphFonts.size();
+                m_glyphFonts.append(font);
+            }
+            g.glyph = runs.first().glyphIndexes().first();
+            g.advance = line.horizontalAdvance();
+        }
+    }
+    m_glyphs.insert(c, g);
+    return g;
+}
+
+// Lays a cell text out for a cell `width` pixels wide; a text that does not
+// fit is cut and ends with an ellipsis.
+CVEKGrid::LaidText CVEKGrid::LayOut(const QString& text, int width, const QTransform& transform)
+{
+    LaidText laid;
+    QList<CharGlyph> glyphs;
+    glyphs.reserve(text.size());
+    qreal total = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const CharGlyph g = GlyphOf(c);
+        if (g.font < 0) {
+            glyphs.clear();
+            break;
+        }
+        glyphs.append(g);
+        total += g.advance;
+    }
+    if (glyphs.isEmpty()) {
+        // Shaped as a whole; only a text that does not fit is cut and laid
+        // out again.
+        laid.shaped = true;
+        laid.complex.setText(text);
+        laid.complex.setTextFormat(Qt::PlainText);
+        laid.complex.prepare(transform, m_cellFont);
+        if (laid.complex.size().width() > width) {
+            laid.complex.setText(QFontMetrics(m_cellFont).elidedText(text, Qt::ElideRight, width));
+            laid.complex.prepare(transform, m_cellFont);
+        }
+        return laid;
+    }
+    if (total > width) {
+        const CharGlyph ellipsis = GlyphOf(U'\u2026');
+        const CharGlyph dot = GlyphOf(U'.');
+        QList<CharGlyph> tail;
+        if (ellipsis.font >= 0)
+            tail = {ellipsis};
+        else if (dot.font >= 0)
+            tail = {dot, dot, dot};
+        qreal tailWidth = 0;
+        for (const CharGlyph& g : tail)
+            tailWidth += g.advance;
+        qreal kept = 0;
+        int count = 0;
+        while (count < glyphs.size() && kept + glyphs[count].advance + tailWidth <= width)
+            kept += glyphs[count++].advance;
+        glyphs.resize(count);
+        // Not even the ellipsis fits: the cell stays empty.
+        if (tailWidth <= width)
+            glyphs += tail;
+    }
+    // Consecutive glyphs of one font make one run.
+    qreal x = 0;
+    for (int i = 0; i < glyphs.size();) {
+        const int font = glyphs[i].font;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        for (; i < glyphs.size() && glyphs[i].font == font; ++i) {
+            indexes.append(glyphs[i].glyph);
+            positions.append(QPointF(x, 0));
+            x += glyphs[i].advance;
+        }
+        QGlyphRun run;
+        run.setRawFont(m_glyphFonts[font]);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        laid.runs.append(run);
+    }
+    return laid;
 }
 
 void CVEKGrid::OnAfterDraw(QPainter& painter)

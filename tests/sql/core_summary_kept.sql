@@ -3,7 +3,7 @@
 -- tess_usage_summary(null, ...) computes from the cells, for every
 -- semester, several first weeks, period lists and building lists.
 begin;
-select plan(14);
+select plan(15);
 \ir fixtures/campus.sql
 update configer set xueqi_weekcount = 18 where xueqi = 2;
 insert into room_xueqi (id, room_xueqi, croomid, limit_xz) values (31, 2, 1, 1000), (34, 2, 4, 1001);
@@ -81,6 +81,11 @@ select is(pg_temp.differences(), 0::bigint, 'after an exam, an exam exchange and
 delete from room_jieci where jieciid = 11;
 delete from room_xueqi where id = 13;
 select is(pg_temp.differences(), 0::bigint, 'after a period and a room were removed');
+
+-- One statement removing every cell of one room and some of another: the
+-- first room's rows go at once, the second's are rewritten.
+delete from room_ap where ap_roomid = 12 or (ap_roomid = 14 and ap_dateid % 10 = 2 and ap_dateid < 100);
+select is(pg_temp.differences(), 0::bigint, 'after a room lost all its cells and another some');
 
 -- The vacation stored and emptied, then the rollover.
 select room_data_backup('2026假期', 2);
