@@ -56,14 +56,18 @@ int SettledCount(CVekSqlOdbc& db, const StoreStatement& count)
 
 int SessionsOn(CVekSqlOdbc& admin, const QString& database)
 {
-    return SettledCount(admin, {QStringLiteral("select count(*)::integer from pg_stat_activity where datname = ?"),
+    // Only clerks' sessions count: the server's own workers (autovacuum)
+    // visit databases too, and a rename or drop ends them by itself.
+    return SettledCount(admin, {QStringLiteral("select count(*)::integer from pg_stat_activity "
+                                               "where datname = ? and backend_type = 'client backend'"),
                                 {database}});
 }
 
 int OtherSessions(CVekSqlOdbc& session)
 {
     return SettledCount(session, {QStringLiteral("select count(*)::integer from pg_stat_activity "
-                                                 "where datname = current_database() and pid <> pg_backend_pid()"),
+                                                 "where datname = current_database() and pid <> pg_backend_pid() "
+                                                 "and backend_type = 'client backend'"),
                                   {}});
 }
 
