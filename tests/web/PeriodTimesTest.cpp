@@ -65,6 +65,7 @@ TEST_F(PeriodTimesTest, DialogChecksAndSavesTimes)
         Modal::Script script;
         EditCell(grid, CJieciGrid::kStart, 0, QString::fromUtf8(typed));
         EXPECT_EQ(script.Messages(), QStringList{"时间必须写成“时:分”，例如08:00！"}) << typed;
+        QTest::mouseClick(grid->EditBox(), Qt::LeftButton);
         grid->EditBox()->setText(QStringLiteral("08:00"));
         QTest::keyClick(grid->EditBox(), Qt::Key_Return);
     }
