@@ -15,7 +15,7 @@
 #
 # Usage: scripts/bench-web.sh [seconds per run, default 10]
 # TESSARIUM_WEB_SESSIONS / TESSARIUM_WEB_THREADS override the service's
-# session pool and worker threads (4 and 16 by default).
+# session pool and worker threads (4 and 64 by default).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-10}
