@@ -76,7 +76,7 @@ password=$password
 listen=${TESSARIUM_WEB_LISTEN:-127.0.0.1}
 port=${TESSARIUM_WEB_PORT:-8080}
 sessions=4
-threads=16
+threads=64
 CFG
     chmod 600 "$cfg"
     echo "Login $login set up; settings written to $cfg"

@@ -63,22 +63,62 @@ as $$ select b.bzdm, b.bzsm from room_bz b where b.bzdm < 1000 order by b.bzdm $
 
 -- The rooms free in every period of p_jieci ("1,2") on day (p_week, p_day)
 -- of semester p_xueqi: exactly the rooms that the program's day search
--- lists as lendable for at least p_min people (0 when not given), so
--- restricted rooms only where the office opened them.  p_use -2 (or null)
--- for every use type, p_building null for every building.
+-- (room_ap_search) lists as lendable for at least p_min people (0 when
+-- not given; the exam seats for the use type "考试"), so restricted rooms
+-- only where the office opened them.  p_use -2 (or null) for every use
+-- type, p_building null for every building.  It asks the day search's
+-- question itself rather than calling it: the day search also builds
+-- every period's state of every room, which the pages do not show, and
+-- looks up the chosen cells of every room of the semester.  Here the rooms
+-- with a used chosen cell come from the index of used cells, only the
+-- others are looked up, and the few lendable rooms are joined to the rooms
+-- afterwards (the planner cannot guess how few they are).
 create function web_free_rooms(p_xueqi integer, p_week integer, p_day integer, p_jieci varchar,
                                p_use integer, p_building integer, p_min integer)
 returns table (id integer, building integer, louname varchar, room varchar, zws integer, zkrs integer)
-language sql stable security definer
+language plpgsql stable security definer
 set search_path = public, pg_temp
 as $$
-    select distinct s.id, r.building, s.louname::varchar, s.room::varchar, s.zws, s.zkrs
-      from room_ap_search(cardinality(tess_period_list(p_jieci)), p_day, p_week, p_xueqi,
-                          coalesce(p_use, -2), p_jieci, coalesce(p_min, 0)::varchar, '') s
-      join room_xueqi x on x.id = s.id
+#variable_conflict use_column
+declare
+    v_dateid integer   := tess_dateid(p_week, p_day);
+    v_chosen integer[] := tess_period_list(p_jieci);
+    v_needed integer   := cardinality(array(select distinct unnest(tess_period_list(p_jieci))));
+    v_use    integer   := coalesce(p_use, -2);
+    v_exam   boolean   := coalesce(coalesce(p_use, -2) <> -2
+                                   and (select b.bzsm = '考试' from room_bz b where b.bzdm = p_use), false);
+begin
+    return query
+    with candidates as materialized (
+        -- the rooms without a used or closed chosen cell: one range of the
+        -- index of used cells per chosen period, hashed
+        select x.id
+          from room_xueqi x
+         where x.room_xueqi = p_xueqi
+           and x.id not in (select a.ap_roomid
+                              from room_ap a
+                             where a.ap_dateid = v_dateid and a.ap_jiecidm = any (v_chosen) and a.ap_user <> '')
+    ), lendable as materialized (
+        -- of them, those whose chosen cells are all there (by the primary key)
+        select c.id
+          from candidates c
+         where (select count(*)
+                  from room_ap a
+                 where a.ap_roomid = c.id and a.ap_dateid = v_dateid
+                   and a.ap_jiecidm = any (v_chosen) and a.ap_user = '') = v_needed
+    )
+    select v.id, r.building, v.louname::varchar, v.room::varchar, v.zws, v.zkrs
+      from lendable l
+      join view_tessarium v on v.id = l.id
+      join room_xueqi x on x.id = l.id
       join room r on r.roomid = x.croomid
-     where p_building is null or r.building = p_building
-     order by 3, 4
+     where (v_use = -2 or v.use_xz = v_use)
+       and case when v_exam then v.zkrs else v.zws end >= coalesce(p_min, 0)
+       and (p_building is null or r.building = p_building)
+     -- by the texts' code points, as the page has always listed them (the
+     -- columns themselves sort by pinyin)
+     order by v.louname collate "C", v.room collate "C";
+end
 $$;
 
 -- One room of a semester (by its per-semester id).
@@ -113,7 +153,47 @@ as $$
      order by a.week, a.day, a.showorder
 $$;
 
+-- A room's week in one call: the room, its semester's first day and week
+-- count, the week shown (p_week, or the week of p_today when that lies in
+-- the semester, else week 1), and one row per period (display order) and
+-- weekday with the cell's state as web_room_cells gives it ('' where the
+-- week lies beyond the semester).  No row when there is no such room; one
+-- row with null period when there are no periods.
+create function web_room_week(p_id integer, p_week integer, p_today date)
+returns table (id integer, xueqi integer, building integer, louname varchar, room varchar, zws integer,
+               zkrs integer, restricted boolean, startday date, weekcount integer, week integer,
+               jieciid integer, jieci varchar, starttime varchar, endtime varchar, day integer, state varchar)
+language sql stable security definer
+set search_path = public, pg_temp
+as $$
+    with r as (
+        select v.id, v.room_xueqi, v.building, v.louname::varchar as louname, v.room::varchar as room, v.zws,
+               v.zkrs, v.limit_xz <> 1000 as restricted, c.xueqi_startday, coalesce(c.xueqi_weekcount, 0) as weeks,
+               coalesce(p_week,
+                        case when p_today - c.xueqi_startday between 0 and c.xueqi_weekcount * 7 - 1
+                             then (p_today - c.xueqi_startday) / 7 + 1 else 1 end) as week
+          from view_tessarium v
+          left join configer c on c.xueqi = v.room_xueqi
+         where v.id = p_id
+    )
+    select r.id, r.room_xueqi, r.building, r.louname, r.room, r.zws, r.zkrs, r.restricted, r.xueqi_startday,
+           r.weeks, r.week, j.jieciid, j.jieci, coalesce(to_char(j.starttime, 'HH24:MI'), '')::varchar,
+           coalesce(to_char(j.endtime, 'HH24:MI'), '')::varchar, d.day,
+           (case when a.ap_user is null then ''
+                 when a.ap_user in ('', '禁用') or s.show_user then a.ap_user
+                 else '已占用' end)::varchar
+      from r
+      cross join web_setting s
+      left join (room_jieci j cross join generate_series(1, 7) as d(day)) on true
+      -- the cell by its primary key
+      left join room_ap a
+             on a.ap_roomid = r.id and a.ap_dateid = r.week * 10 + d.day and a.ap_jiecidm = j.jieciid
+            and r.week <= r.weeks
+     order by j.showorder, d.day
+$$;
+
 revoke execute on function
+    web_room_week(integer, integer, date),
     web_setting_update(varchar, boolean), web_info(), web_semesters(), web_periods(), web_buildings(),
     web_use_types(), web_free_rooms(integer, integer, integer, varchar, integer, integer, integer),
     web_room(integer), web_room_cells(integer, integer, integer)

@@ -8,5 +8,5 @@ grant usage on schema public to tessarium_web;
 grant execute on function
     web_info(), web_semesters(), web_periods(), web_buildings(), web_use_types(),
     web_free_rooms(integer, integer, integer, varchar, integer, integer, integer),
-    web_room(integer), web_room_cells(integer, integer, integer)
+    web_room(integer), web_room_cells(integer, integer, integer), web_room_week(integer, integer, date)
     to tessarium_web;

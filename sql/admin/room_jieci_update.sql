@@ -72,8 +72,8 @@ begin
 end
 $$;
 
--- Sets the clock times of period p_jieciid: texts "8:00" or "08:00"; an
--- empty text clears the time.  Both or neither must be given, and the
+-- Sets the clock times of period p_jieciid: texts "HH:MM" ("08:00", two
+-- digits each, 00:00 to 23:59); empty texts clear the times.  Both or neither must be given, and the
 -- start must lie before the end.  Runs as its owner, like the update above.
 create function room_jieci_times(p_jieciid integer, p_start varchar, p_end varchar)
 returns integer
@@ -91,8 +91,8 @@ begin
     if (v_start = '') <> (v_end = '') then
         raise exception '节次的开始时间和结束时间要么都填，要么都不填' using errcode = '22023';
     end if;
-    if v_start <> '' and (v_start !~ '^([01]?[0-9]|2[0-3]):[0-5][0-9]$' or v_end !~ '^([01]?[0-9]|2[0-3]):[0-5][0-9]$') then
-        raise exception '节次的时间应写成“时:分”，例如8:00' using errcode = '22023';
+    if v_start <> '' and (v_start !~ '^([01][0-9]|2[0-3]):[0-5][0-9]$' or v_end !~ '^([01][0-9]|2[0-3]):[0-5][0-9]$') then
+        raise exception '节次的时间必须写成“时:分”，例如08:00' using errcode = '22023';
     end if;
     if v_start <> '' and v_start::time >= v_end::time then
         raise exception '节次的开始时间必须早于结束时间' using errcode = '22023';

@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,9 +23,18 @@ CJieciGrid::CJieciGrid(QWidget* parent) : CAdminGrid(parent)
     AddColumn(40, QStringLiteral("顺序"), true);
     AddColumn(100, QStringLiteral("说明"), true);
     AddColumn(40, QStringLiteral("宽度"), true);
+    AddColumn(60, QStringLiteral("开始时间"), true);
+    AddColumn(60, QStringLiteral("结束时间"), true);
     SetExtraCells(1);
-    SetNewRowTexts({QStringLiteral("新节次"), QStringLiteral("0"), QString(), QStringLiteral("1"), QStringLiteral("0")});
-    SetQuery(AdminStore::PeriodsQuery());
+    SetNewRowTexts({QStringLiteral("新节次"), QStringLiteral("0"), QString(), QStringLiteral("1"), QString(), QString(),
+                    QStringLiteral("0")});
+    SetQuery(AdminStore::PeriodsWithTimesQuery());
+}
+
+bool CJieciGrid::IsClockText(const QString& text)
+{
+    static const QRegularExpression clock(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
+    return clock.match(text).hasMatch();
 }
 
 bool CJieciGrid::ValidateEdit(const QString& text)
@@ -39,6 +49,11 @@ bool CJieciGrid::ValidateEdit(const QString& text)
         Modal::Warn(this, QStringLiteral("宽度必须是大于0的整数！"));
         return false;
     }
+    if ((GetEditColumn() == kStart || GetEditColumn() == kEnd) && !text.trimmed().isEmpty() &&
+        !IsClockText(text.trimmed())) {
+        Modal::Warn(this, QStringLiteral("时间必须写成“时:分”，例如08:00！"));
+        return false;
+    }
     return true;
 }
 
@@ -51,6 +66,22 @@ bool CJieciGrid::BuildSaveSql()
                 Modal::Info(this, QStringLiteral("你输入的显示顺序有相同的，无法保存，必须更改！"));
                 return false;
             }
+        }
+    }
+    for (int row = 0; row < rows; ++row) {
+        if (GetRowStateAt(row) == kDeleted)
+            continue;
+        const QString start = GetItemTextAt(kStart, row).trimmed();
+        const QString end = GetItemTextAt(kEnd, row).trimmed();
+        const QString name = GetItemTextAt(kName, row);
+        if (start.isEmpty() != end.isEmpty()) {
+            Modal::Info(this, QStringLiteral("“%1”的开始时间和结束时间要么都填，要么都不填！").arg(name));
+            return false;
+        }
+        // "HH:MM" texts compare as times.
+        if (!start.isEmpty() && start >= end) {
+            Modal::Info(this, QStringLiteral("“%1”的结束时间必须晚于开始时间！").arg(name));
+            return false;
         }
     }
     m_bDelete = false;
@@ -77,9 +108,15 @@ bool CJieciGrid::RowStatement(int row, GridStatement& statement)
     const int state = GetRowStateAt(row);
     if (state == kDeleted)
         m_bDelete = true;
-    statement = AdminStore::SavePeriod(state, GetExtraTextAt(0, row).toInt(), GetItemTextAt(kName, row),
-                                       TypedNumber(GetItemTextAt(kOrder, row)), GetItemTextAt(kRemark, row),
-                                       TypedNumber(GetItemTextAt(kWidth, row)));
+    const int id = GetExtraTextAt(0, row).toInt();
+    const QString name = GetItemTextAt(kName, row);
+    const int order = TypedNumber(GetItemTextAt(kOrder, row));
+    const QString remark = GetItemTextAt(kRemark, row);
+    const int width = TypedNumber(GetItemTextAt(kWidth, row));
+    statement = state == kDeleted ? AdminStore::SavePeriod(state, id, name, order, remark, width)
+                                  : AdminStore::SavePeriodWithTimes(state, id, name, order, remark, width,
+                                                                    GetItemTextAt(kStart, row).trimmed(),
+                                                                    GetItemTextAt(kEnd, row).trimmed());
     return true;
 }
 
@@ -110,7 +147,7 @@ CDlgJieci::CDlgJieci(const CVekSqlOdbc& db, QWidget* parent) : QDialog(parent), 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pGrid, 1);
     layout->addWidget(buttons);
-    resize(520, 420);
+    resize(640, 420);
 
     m_pGrid->Requery(m_db);
     UpdateCommandUI();
@@ -119,7 +156,7 @@ CDlgJieci::CDlgJieci(const CVekSqlOdbc& db, QWidget* parent) : QDialog(parent), 
 void CDlgJieci::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    SetColumnWeights(*m_pGrid, {4, 2, 5, 2}, m_pGrid->width());
+    SetColumnWeights(*m_pGrid, {4, 2, 5, 2, 3, 3}, m_pGrid->width());
 }
 
 void CDlgJieci::UpdateCommandUI()

@@ -15,6 +15,11 @@
 #include "Modal.h"
 #include "SemesterState.h"
 
+namespace {
+// The bare period name of a list entry (its text may carry the times).
+constexpr int kNameRole = Qt::UserRole + 1;
+}  // namespace
+
 CDLGChooseJieci::CDLGChooseJieci(const CSemesterState& state, QWidget* parent) : QDialog(parent), m_state(state)
 {
     setWindowTitle(QStringLiteral("借用节次对话框"));
@@ -62,6 +67,13 @@ QString CDLGChooseJieci::HelpText()
         "\n6、在借用完成后，你必须点击工具栏中的“保存”按钮将数据存入数据库，这样才算完成一次借用，你可以在“历史借用纪录中”看到你刚才的借用情况。");
 }
 
+void CDLGChooseJieci::SetPeriodClocks(const QVector<AdminStore::PeriodClock>& clocks)
+{
+    m_clockTexts.clear();
+    for (const AdminStore::PeriodClock& clock : clocks)
+        m_clockTexts.insert(clock.id, clock.start + QChar(0x2013) + clock.end);
+}
+
 void CDLGChooseJieci::InitDialog()
 {
     m_labelTitle->setText(m_sTitle);
@@ -69,8 +81,11 @@ void CDLGChooseJieci::InitDialog()
     m_labelMin->setText(m_sMin);
     m_listJieci->clear();
     for (int i = 0; i < m_state.m_nJieciCount; ++i) {
-        auto* item = new QListWidgetItem(m_state.m_sJieciName[i], m_listJieci);
+        const QString& name = m_state.m_sJieciName[i];
+        const QString clock = m_clockTexts.value(m_state.m_nJieciId[i]);
+        auto* item = new QListWidgetItem(clock.isEmpty() ? name : name + QLatin1Char(' ') + clock, m_listJieci);
         item->setData(Qt::UserRole, m_state.m_nJieciId[i]);
+        item->setData(kNameRole, name);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -112,7 +127,7 @@ void CDLGChooseJieci::OnOK()
         if (item->checkState() != Qt::Checked)
             continue;
         ids += QStringLiteral(",%1").arg(item->data(Qt::UserRole).toInt());
-        names += QLatin1Char(',') + item->text();
+        names += QLatin1Char(',') + item->data(kNameRole).toString();
         ++count;
     }
     if (ids.isEmpty()) {

@@ -1,11 +1,16 @@
 #pragma once
 // The period chooser ("借用节次对话框"): the user checks the periods of one
-// chosen day.  The caller sets the title and head counts and the ids to
-// check, calls InitDialog(), runs it, and on OK reads the chosen ids, names
-// and count.
+// chosen day.  The caller sets the title and head counts, the ids to check
+// and the periods' clock times, calls InitDialog(), runs it, and on OK
+// reads the chosen ids, names and count.  A period with clock times shows
+// them after its name ("第一节 08:00–08:45"); the chosen names are the bare
+// names.
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
+
+#include "AdminStore.h"
 
 class QLabel;
 class QListWidget;
@@ -19,6 +24,9 @@ public:
     // The help text of the "帮助" button.
     static QString HelpText();
 
+    // The clock times to show, before InitDialog(); periods not among them
+    // show their name alone.
+    void SetPeriodClocks(const QVector<AdminStore::PeriodClock>& clocks);
     // Fills the period list and checks the entries of m_sChoosedIds.
     void InitDialog();
     // "确定": collects the checked periods; refuses an empty choice.
@@ -40,6 +48,7 @@ private:
     void FitListToPeriods();
 
     const CSemesterState& m_state;
+    QHash<int, QString> m_clockTexts;  // period id -> "08:00–08:45"
     QLabel* m_labelTitle;
     QLabel* m_labelMax;
     QLabel* m_labelMin;

@@ -676,6 +676,9 @@ bool CTessariumView::DayAt(const QPoint& point, int& week, int& weekday) const
 bool CTessariumView::ChoosePeriods(CRoom& day)
 {
     CDLGChooseJieci dlg(State(), this);
+    // The chooser shows the periods' clock times; without them (the read
+    // failed, and said so) it still offers the periods by name.
+    Guarded(this, [&] { dlg.SetPeriodClocks(AdminStore::PeriodClocks(Db())); });
     dlg.m_sChoosedIds = day.sJieciChoosed;
     m_pBar->GetValues();
     dlg.m_sMax = m_pBar->m_sMax.isEmpty() ? QStringLiteral("无限制") : m_pBar->m_sMax;

@@ -139,6 +139,32 @@ StoreStatement SavePeriod(int state, int id, const QString& name, int order, con
     return {QStringLiteral("{call room_jieci_update(?,?,?,?,?,?)}"), {state, id, name, order, remark, width}};
 }
 
+StoreStatement PeriodsWithTimesQuery()
+{
+    return {QStringLiteral("select jieci, showorder, jieci_bz, colwid, coalesce(to_char(starttime, 'HH24:MI'), ''), "
+                           "coalesce(to_char(endtime, 'HH24:MI'), ''), jieciid from room_jieci order by showorder"),
+            {}};
+}
+
+StoreStatement SavePeriodWithTimes(int state, int id, const QString& name, int order, const QString& remark, int width,
+                                   const QString& start, const QString& end)
+{
+    // room_jieci_update returns the period's id, a new period's too.
+    return {QStringLiteral("select room_jieci_times(room_jieci_update(?, ?, ?, ?, ?, ?), ?, ?)"),
+            {state, id, name, order, remark, width, start, end}};
+}
+
+QVector<PeriodClock> PeriodClocks(CVekSqlOdbc& db)
+{
+    Store::Query(db, {QStringLiteral("select jieciid, to_char(starttime, 'HH24:MI'), to_char(endtime, 'HH24:MI') "
+                                     "from room_jieci where starttime is not null and endtime is not null"),
+                      {}});
+    QVector<PeriodClock> clocks;
+    for (const QStringList& r : Store::FetchRows(db, 3))
+        clocks.append({r.value(0).toInt(), r.value(1), r.value(2)});
+    return clocks;
+}
+
 // ---- users and passwords --------------------------------------------------------
 
 StoreStatement RoleOptions()

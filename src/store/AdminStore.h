@@ -79,6 +79,22 @@ StoreStatement SaveUseType(int state, int code, const QString& name);
 // The periods: name, order, remark, column width, id; in display order.
 StoreStatement PeriodsQuery();
 StoreStatement SavePeriod(int state, int id, const QString& name, int order, const QString& remark, int width);
+// The periods with their clock times: name, order, remark, column width,
+// start, end ("HH:MM", empty when not set), id; in display order.
+StoreStatement PeriodsWithTimesQuery();
+// A changed (state 2) or new (state 3) period together with its clock times
+// ("HH:MM"; both empty clear them), in one statement: the database refuses
+// the row as a whole when the times are bad.  Deletions go through
+// SavePeriod.
+StoreStatement SavePeriodWithTimes(int state, int id, const QString& name, int order, const QString& remark, int width,
+                                   const QString& start, const QString& end);
+// The clock times of the periods that have them, by period id.
+struct PeriodClock {
+    int id = 0;
+    QString start;  // "HH:MM"
+    QString end;
+};
+QVector<PeriodClock> PeriodClocks(CVekSqlOdbc& db);
 
 // ---- users and passwords --------------------------------------------------------
 

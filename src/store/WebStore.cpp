@@ -127,9 +127,37 @@ QVector<Cell> Cells(CVekSqlOdbc& db, int id, int first, int last)
     return out;
 }
 
-StoreStatement PeriodTimes(int id, const QString& start, const QString& end)
+std::optional<RoomWeek> ReadRoomWeek(CVekSqlOdbc& db, int id, int week, const QDate& today)
 {
-    return {QStringLiteral("{call room_jieci_times(?,?,?)}"), {id, start, end}};
+    // The week travels as text so that 0 ("the week of today") becomes NULL.
+    const auto rows = Rows(db,
+                           {QStringLiteral("select id, xueqi, building, louname, room, zws, zkrs, "
+                                           "case when restricted then 1 else 0 end, "
+                                           "coalesce(to_char(startday, 'YYYY-MM-DD'), ''), weekcount, week, "
+                                           "coalesce(jieciid, 0), coalesce(jieci, ''), coalesce(starttime, ''), "
+                                           "coalesce(endtime, ''), coalesce(day, 0), state "
+                                           "from web_room_week(?, nullif(?, 0), ?::date)"),
+                            {id, week, today.toString(Qt::ISODate)}},
+                           17);
+    if (rows.isEmpty())
+        return std::nullopt;
+    RoomWeek out;
+    out.room = RoomFrom(rows[0]);
+    out.start = QDate::fromString(rows[0].value(8), Qt::ISODate);
+    out.weeks = rows[0].value(9).toInt();
+    out.week = rows[0].value(10).toInt();
+    for (const QStringList& r : rows) {
+        const int period = r.value(11).toInt();
+        const int day = r.value(15).toInt();
+        if (period == 0 || day < 1 || day > 7)
+            continue;  // the room without periods
+        if (out.periods.isEmpty() || out.periods.last().id != period) {
+            out.periods.append({period, r.value(12), r.value(13), r.value(14)});
+            out.states.append(QStringList(7, QString()));
+        }
+        out.states.last()[day - 1] = r.value(16);
+    }
+    return out;
 }
 
 }  // namespace WebStore

@@ -85,8 +85,19 @@ struct Cell {
 // display order.
 QVector<Cell> Cells(CVekSqlOdbc& db, int id, int first, int last);
 
-// The statement that sets the clock times of period `id` ("8:00"; both
-// empty clear them).
-StoreStatement PeriodTimes(int id, const QString& start, const QString& end);
+// A room's week as one read: the room, its semester's first day and week
+// count, the week shown and the periods with the states of their seven
+// cells.
+struct RoomWeek {
+    Room room;
+    QDate start;
+    int weeks = 0;
+    int week = 0;
+    QVector<Period> periods;
+    QVector<QStringList> states;  // per period, weekdays 1..7
+};
+// Room `id`'s week `week`, or (week 0) the week of `today` when it lies in
+// the room's semester, else week 1.  nullopt when there is no such room.
+std::optional<RoomWeek> ReadRoomWeek(CVekSqlOdbc& db, int id, int week, const QDate& today);
 
 }  // namespace WebStore

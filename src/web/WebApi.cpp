@@ -173,26 +173,72 @@ WebAnswer WebApi::Free(const Params& params)
 {
     if (auto bad = Unknown(params, {"date", "periods", "building", "seats", "use"}))
         return *bad;
+    if (m_cacheMs <= 0)
+        return FreeAnswer(params);
     // Only answers that were given (200) are kept, so the key may be the
     // parameters as sent.
     QString key = m_today().toString(Qt::ISODate);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         key += QLatin1Char('&') + it.key() + QLatin1Char('=') + it.value();
+    std::promise<WebAnswer> promise;
+    std::shared_future<WebAnswer> pending;
+    {
+        std::lock_guard lock(m_cacheMutex);
+        const auto hit = m_cache.constFind(key);
+        if (hit != m_cache.constEnd() && QDateTime::currentMSecsSinceEpoch() - hit->at < m_cacheMs)
+            return hit->answer;
+        // When the cached answer runs out, every client asking the same
+        // question would read at once and queue for the sessions: the
+        // first one reads, the others wait for its answer.
+        pending = m_inFlight.value(key);
+        if (!pending.valid())
+            m_inFlight.insert(key, promise.get_future().share());
+    }
+    if (pending.valid())
+        return pending.get();
+    WebAnswer answer;
+    try {
+        answer = FreeAnswer(params);
+    } catch (...) {
+        {
+            std::lock_guard lock(m_cacheMutex);
+            m_inFlight.remove(key);
+        }
+        promise.set_exception(std::current_exception());
+        throw;
+    }
+    {
+        std::lock_guard lock(m_cacheMutex);
+        m_inFlight.remove(key);
+        if (answer.status == 200) {
+            if (m_cache.size() > 1000)  // bounded: old questions are dropped together
+                m_cache.clear();
+            m_cache.insert(key, {QDateTime::currentMSecsSinceEpoch(), answer});
+        }
+    }
+    promise.set_value(answer);
+    return answer;
+}
+
+WebApi::Catalog WebApi::CatalogOf(CVekSqlOdbc& db)
+{
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (m_cacheMs > 0) {
         std::lock_guard lock(m_cacheMutex);
-        const auto hit = m_cache.constFind(key);
-        if (hit != m_cache.constEnd() && now - hit->at < m_cacheMs)
-            return hit->answer;
+        if (m_catalog.at > 0 && now - m_catalog.at < m_cacheMs)
+            return m_catalog;
     }
-    WebAnswer answer = FreeAnswer(params);
-    if (m_cacheMs > 0 && answer.status == 200) {
+    Catalog catalog;
+    catalog.at = now;
+    catalog.periods = WebStore::Periods(db);
+    catalog.spans = Spans(db);
+    catalog.buildings = WebStore::Buildings(db);
+    catalog.useTypes = WebStore::UseTypes(db);
+    if (m_cacheMs > 0) {
         std::lock_guard lock(m_cacheMutex);
-        if (m_cache.size() > 1000)  // bounded: old questions are dropped together
-            m_cache.clear();
-        m_cache.insert(key, {now, answer});
+        m_catalog = catalog;
     }
-    return answer;
+    return catalog;
 }
 
 WebAnswer WebApi::FreeAnswer(const Params& params)
@@ -221,27 +267,27 @@ WebAnswer WebApi::FreeAnswer(const Params& params)
         use = *v.value;
     }
     return WithSession([&](CVekSqlOdbc& db) {
-        const QVector<WebStore::Period> periods = WebStore::Periods(db);
+        const Catalog catalog = CatalogOf(db);
         QVector<int> known;
-        for (const WebStore::Period& p : periods)
+        for (const WebStore::Period& p : catalog.periods)
             known << p.id;
         const auto chosen = WebText::ParsePeriods(params.value(QStringLiteral("periods")), known);
         if (!chosen.ok())
             return Error(400, chosen.error);
-        const QVector<WebText::SemesterSpan> spans = Spans(db);
+        const QVector<WebText::SemesterSpan>& spans = catalog.spans;
         const auto place = WebText::PlaceDate(spans, *date.value);
         if (!place)
             return Error(400, OutsideSentence(*date.value, spans));
         if (building >= 0) {
             bool found = false;
-            for (const WebStore::Named& b : WebStore::Buildings(db))
+            for (const WebStore::Named& b : catalog.buildings)
                 found = found || b.id == building;
             if (!found)
                 return Error(400, QStringLiteral("没有编号为%1的教学楼。").arg(building));
         }
         if (use >= 0) {
             bool found = false;
-            for (const WebStore::Named& u : WebStore::UseTypes(db))
+            for (const WebStore::Named& u : catalog.useTypes)
                 found = found || u.id == use;
             if (!found)
                 return Error(400, QStringLiteral("没有编号为%1的教室类型。").arg(use));
@@ -292,50 +338,59 @@ WebAnswer WebApi::FreeAnswer(const Params& params)
 
 WebAnswer WebApi::Week(const Params& params)
 {
-    return WithRoom(params, {"id", "week"},
-                    [&](CVekSqlOdbc& db, const WebStore::Room* room, const WebText::SemesterSpan& span) {
-        int week = 1;
-        if (params.contains(QStringLiteral("week"))) {
-            const auto w = WebText::ParseInt(params.value(QStringLiteral("week")), QStringLiteral("周次"), 1, span.weeks);
+    if (auto bad = Unknown(params, {"id", "week"}))
+        return *bad;
+    WebAnswer error;
+    const int id = RoomId(params, error);
+    if (!id)
+        return error;
+    const bool weekGiven = params.contains(QStringLiteral("week"));
+    const QString weekText = params.value(QStringLiteral("week"));
+    int week = 0;  // the week of today
+    if (weekGiven) {
+        // A whole number here; its range is checked against the semester's
+        // weeks once they are read (out of range, any week is read).
+        const auto w = WebText::ParseInt(weekText, QStringLiteral("周次"), 0, 999999999);
+        if (!w.ok())
+            return Error(400, w.error);
+        week = qBound(0, *w.value, 9999);
+    }
+    return WithSession([&](CVekSqlOdbc& db) {
+        // One round trip: the room, its semester and the week's cells.
+        const auto read = WebStore::ReadRoomWeek(db, id, week, m_today());
+        if (!read)
+            return Error(404, QStringLiteral("没有编号为%1的教室。").arg(id));
+        const WebStore::Room& room = read->room;
+        const WebText::SemesterSpan span{room.xueqi, read->start, read->weeks};
+        if (span.weeks < 1 || !span.start.isValid())
+            return Error(404, QStringLiteral("%1还没有安排周次。").arg(WebText::SemesterName(room.xueqi)));
+        if (weekGiven) {
+            const auto w = WebText::ParseInt(weekText, QStringLiteral("周次"), 1, span.weeks);
             if (!w.ok())
                 return Error(400, w.error);
-            week = *w.value;
-        } else if (const auto today = WebText::PlaceDate({span}, m_today())) {
-            week = today->week;
         }
-        const QVector<WebStore::Period> periods = WebStore::Periods(db);
-        QHash<int, int> position;
-        for (int i = 0; i < periods.size(); ++i)
-            position.insert(periods[i].id, i);
-        QVector<QStringList> cells(7, QStringList());
-        for (QStringList& day : cells)
-            for (int i = 0; i < periods.size(); ++i)
-                day << QString();
-        for (const WebStore::Cell& c : WebStore::Cells(db, room->id, week, week))
-            if (c.weekday >= 1 && c.weekday <= 7 && position.contains(c.period))
-                cells[c.weekday - 1][position.value(c.period)] = c.state;
         QStringList days;
         for (int d = 1; d <= 7; ++d) {
             QStringList texts;
-            for (const QString& t : cells[d - 1])
-                texts << Json(t);
+            for (const QStringList& states : read->states)
+                texts << Json(states.value(d - 1));
             days << QStringLiteral("{\"weekday\":%1,\"name\":%2,\"date\":%3,\"cells\":[%4]}")
                         .arg(d)
-                        .arg(Json(WebText::WeekdayName(d)), Json(Iso(span.DayDate(week, d))),
+                        .arg(Json(WebText::WeekdayName(d)), Json(Iso(span.DayDate(read->week, d))),
                              texts.join(QLatin1Char(',')));
         }
         return JsonAnswer(QStringLiteral("{\"room\":{\"id\":%1,\"name\":%2,\"building\":%3,\"buildingName\":%4,"
                                          "\"room\":%5,\"seats\":%6,\"restricted\":%7},\"semester\":%8,"
                                          "\"week\":%9,\"periods\":%10,\"days\":[%11]}")
-                              .arg(room->id)
-                              .arg(Json(room->buildingName + room->room))
-                              .arg(room->building)
-                              .arg(Json(room->buildingName), Json(room->room))
-                              .arg(room->seats)
-                              .arg(room->restricted ? QStringLiteral("true") : QStringLiteral("false"))
+                              .arg(room.id)
+                              .arg(Json(room.buildingName + room.room))
+                              .arg(room.building)
+                              .arg(Json(room.buildingName), Json(room.room))
+                              .arg(room.seats)
+                              .arg(room.restricted ? QStringLiteral("true") : QStringLiteral("false"))
                               .arg(SemesterJson(span))
-                              .arg(week)
-                              .arg(PeriodsJson(periods), days.join(QLatin1Char(','))));
+                              .arg(read->week)
+                              .arg(PeriodsJson(read->periods), days.join(QLatin1Char(','))));
     });
 }
 

@@ -19,6 +19,7 @@
 #include <QHash>
 
 #include <functional>
+#include <future>
 #include <mutex>
 
 #include "SessionPool.h"
@@ -37,7 +38,11 @@ public:
     // `today` tells the service's date (the default date and week).  With
     // `cacheMs` above 0 a free-room answer is given again to the same
     // question for that many milliseconds (popular questions arrive in
-    // bursts; a lending shows at most that much later).
+    // bursts; a lending shows at most that much later), a question asked
+    // while the same one is being answered waits for that answer instead
+    // of reading again, and the lists the questions are checked against
+    // (semesters, periods, buildings, use types) are read at most once in
+    // that time.
     WebApi(SessionPool& pool, std::function<QDate()> today = [] { return QDate::currentDate(); }, int cacheMs = 0);
 
     // GET /api/meta: school, today, semesters, periods, buildings, use types.
@@ -60,6 +65,16 @@ private:
     WebAnswer WithRoom(const Params& params, std::initializer_list<const char*> allowed, const RoomAnswer& answer);
     // The free-room answer without the cache.
     WebAnswer FreeAnswer(const Params& params);
+    // The lists that free-room questions are checked against.
+    struct Catalog {
+        qint64 at = 0;
+        QVector<WebStore::Period> periods;
+        QVector<WebText::SemesterSpan> spans;
+        QVector<WebStore::Named> buildings;
+        QVector<WebStore::Named> useTypes;
+    };
+    // The catalog, read on `db` unless a fresh one is at hand.
+    Catalog CatalogOf(CVekSqlOdbc& db);
     // Runs `answer` with a session; turns database faults into 503.
     WebAnswer WithSession(const std::function<WebAnswer(CVekSqlOdbc&)>& answer);
 
@@ -72,4 +87,6 @@ private:
     };
     std::mutex m_cacheMutex;
     QHash<QString, Cached> m_cache;
+    QHash<QString, std::shared_future<WebAnswer>> m_inFlight;
+    Catalog m_catalog;
 };

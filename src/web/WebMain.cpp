@@ -4,7 +4,8 @@
 // its password, so it must be readable by the service's user alone (the
 // service refuses a file that others may read).  Keys: server, database,
 // user, password, listen (default 127.0.0.1), port (8080), sessions (4),
-// threads (16), cache_ms (2000: how long a free-room answer is given
+// threads (64: a kept-alive connection holds its thread between requests,
+// so fewer threads than clients makes the others queue), cache_ms (2000: how long a free-room answer is given
 // again to the same question), static (the pages' folder; default web-static beside the
 // program).
 #include <QCoreApplication>
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
         WebApi api(pool, [] { return QDate::currentDate(); },
                    cfg.value(QStringLiteral("cache_ms"), QStringLiteral("2000")).toInt());
         httplib::Server server;
-        const int threads = qBound(1, cfg.value(QStringLiteral("threads"), QStringLiteral("16")).toInt(), 256);
+        const int threads = qBound(1, cfg.value(QStringLiteral("threads"), QStringLiteral("64")).toInt(), 256);
         server.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
         WebServer::Mount(server, api, staticDir.toStdString());
         const std::string host = cfg.value(QStringLiteral("listen"), QStringLiteral("127.0.0.1")).toStdString();

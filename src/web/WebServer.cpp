@@ -44,6 +44,10 @@ httplib::Server::Handler Route(Answer answer)
 
 void Mount(httplib::Server& server, WebApi& api, const std::string& staticDir)
 {
+    // An answer goes out as headers and body in two writes; without this
+    // the body waits for the client's delayed acknowledgement of the
+    // headers (some 40 ms per request).
+    server.set_tcp_nodelay(true);
     server.Get("/api/meta", Route([&api](const WebApi::Params& p) { return api.Meta(p); }));
     server.Get("/api/free", Route([&api](const WebApi::Params& p) { return api.Free(p); }));
     server.Get("/api/room", Route([&api](const WebApi::Params& p) { return api.Week(p); }));

@@ -35,7 +35,7 @@ std::vector<Case> Cases()
     const QString xueqi = QStringLiteral("{call roomxueqi_update(?,?,?,?,?)}");
     const QString building = QStringLiteral("{call building_update(?,?,?)}");
     const QString use = QStringLiteral("{call room_use_xz_update(?,?,?)}");
-    const QString jieci = QStringLiteral("{call room_jieci_update(?,?,?,?,?,?)}");
+    const QString jieciTimes = QStringLiteral("select room_jieci_times(room_jieci_update(?, ?, ?, ?, ?, ?), ?, ?)");
     return {
         {"rooms: new and changed rows, unchanged and deleted rows are not sent",
          [] { return new CRoomGrid; },
@@ -67,13 +67,14 @@ std::vector<Case> Cases()
          [] { return new CRoomUseGrid; },
          {{{"报告厅", "0"}, 401}, {{"机房", "5"}, 2}},
          {{use, {2, 5, QStringLiteral("机房")}}}},
-        {"periods: order and width as numbers, name and remark as texts",
+        {"periods: order and width as numbers, name, remark and times as texts",
          [] { return new CJieciGrid; },
-         {{{"第一节", "1", "上午", "1", "1"}, 0},
-          {{"早读", "2", "早上 ", "3", "2"}, 2},
-          {{"晚自习", "12", "", "1", "0"}, 3}},
-         {{jieci, {2, 2, QStringLiteral("早读"), 2, QStringLiteral("早上 "), 3}},
-          {jieci, {3, 0, QStringLiteral("晚自习"), 12, QString(), 1}}}},
+         {{{"第一节", "1", "上午", "1", "08:00", "08:45", "1"}, 0},
+          {{"早读", "2", "早上 ", "3", "07:30", "07:55", "2"}, 2},
+          {{"晚自习", "12", "", "1", "", "", "0"}, 3}},
+         {{jieciTimes,
+           {2, 2, QStringLiteral("早读"), 2, QStringLiteral("早上 "), 3, QStringLiteral("07:30"), QStringLiteral("07:55")}},
+          {jieciTimes, {3, 0, QStringLiteral("晚自习"), 12, QString(), 1, QString(), QString()}}}},
     };
 }
 
@@ -114,7 +115,7 @@ TEST(AdminGridStatements, TrailingNewRowDefaults)
         {[] { return new CRoomXueqiGrid; }, {"新教室", "", "", "", "", "0", "0", "1000"}},
         {[] { return new CBuildingGrid; }, {"新教学楼", "0"}},
         {[] { return new CRoomUseGrid; }, {"新性质", "0"}},
-        {[] { return new CJieciGrid; }, {"新节次", "0", "", "1", "0"}},
+        {[] { return new CJieciGrid; }, {"新节次", "0", "", "1", "", "", "0"}},
     };
     for (const auto& c : cases) {
         std::unique_ptr<CAdminGrid> grid(c.make());

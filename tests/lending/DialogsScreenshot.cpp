@@ -35,6 +35,7 @@ bool Take(CTessariumApp& app, const QString& folder)
     // Week 3, Wednesday, with the first two periods already chosen, as the
     // main view opens it for a calendar click.
     CDLGChooseJieci periods(app);
+    periods.SetPeriodClocks(AdminStore::PeriodClocks(app.m_db));
     periods.m_sTitle = DayLabel(app.m_tStartDay, 3, 3);
     periods.m_sMax = QStringLiteral("120");
     periods.m_sMin = QStringLiteral("无限制");

@@ -48,6 +48,7 @@ bool Take(CTessariumApp& app, const QString& folder)
     bool ok = Screenshot::Save(&single, folder, QStringLiteral("single-room-view-14-periods"));
 
     CDLGChooseJieci chooser(state);
+    chooser.SetPeriodClocks(AdminStore::PeriodClocks(db));
     chooser.m_sTitle = QStringLiteral("第3周星期三");
     chooser.m_sMax = QStringLiteral("无限制");
     chooser.m_sMin = QStringLiteral("无限制");

@@ -9,6 +9,9 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <thread>
+#include <vector>
+
 #include <httplib.h>
 
 #include "DBException.h"
@@ -151,6 +154,9 @@ TEST_F(WebCampus, BadInputIsRefusedWithAChineseSentence)
         {"room id", [&] { return m_api->Week(P{{"id", "11x"}}); }, 400, "教室编号必须是整数"},
         {"no room id", [&] { return m_api->Week(P{}); }, 400, "缺少参数"},
         {"week", [&] { return m_api->Week(P{{"id", "11"}, {"week", "19"}}); }, 400, "周次必须在1到18之间"},
+        {"week 0", [&] { return m_api->Week(P{{"id", "11"}, {"week", "0"}}); }, 400, "周次必须在1到18之间"},
+        {"huge week", [&] { return m_api->Week(P{{"id", "11"}, {"week", "999999999"}}); }, 400, "周次必须在1到18之间"},
+        {"week text", [&] { return m_api->Week(P{{"id", "11"}, {"week", "3a"}}); }, 400, "周次必须是整数"},
         {"no room", [&] { return m_api->Week(P{{"id", "999"}}); }, 404, "没有编号为999的教室"},
         {"feed room", [&] { return m_api->Feed(P{{"id", "0"}}); }, 400, "教室编号必须在"},
     };
@@ -268,4 +274,23 @@ TEST_F(WebCampus, CachedFreeRoomsExpire)
                      .contains(QStringLiteral("一教101")));
     QThread::msleep(450);
     EXPECT_FALSE(ask().contains(QStringLiteral("一教101")));
+}
+
+// Many clients asking the same question at once while no answer is kept:
+// one reads, the others wait for its answer; every one gets it.
+TEST_F(WebCampus, SimultaneousSameQuestionsShareOneAnswer)
+{
+    WebApi cached(*m_pool, [] { return QDate(2026, 9, 8); }, 60000);
+    const WebApi::Params question = Free(QStringLiteral("5"));
+    std::vector<WebAnswer> answers(12);
+    std::vector<std::thread> clients;
+    for (WebAnswer& answer : answers)
+        clients.emplace_back([&cached, &question, &answer] { answer = cached.Free(question); });
+    for (std::thread& client : clients)
+        client.join();
+    for (const WebAnswer& answer : answers) {
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.body, answers[0].body);
+    }
+    EXPECT_TRUE(RoomNames(Parse(answers[0])).contains(QStringLiteral("一教101")));
 }
