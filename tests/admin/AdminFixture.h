@@ -26,6 +26,20 @@ public:
 
     CVekSqlOdbc& Db() { return m_database.Db(); }
 
+    // Three rooms of room maintenance's tests: 一教101, 一教102 and 二教201,
+    // enabled in the current semester, with two weeks in each semester.
+    void CreateThreeRooms()
+    {
+        for (const char* sql : {
+                 "update configer set xueqi_weekcount = 2 where xueqi in (0, 1)",
+                 "select building_update(3, 0, '一教'), building_update(3, 0, '二教')",
+                 "select room_update(0, 1, 0, '101', 60, 30), room_update(0, 1, 1, '102', 80, 40), "
+                 "room_update(0, 2, 0, '201', 100, 50)",
+                 "insert into room_xueqi(room_xueqi,croomid) select 0,roomid from room",
+             })
+            Db().ExecuteSql(QString::fromUtf8(sql));
+    }
+
     // The first column of every row of a query, as texts joined by "|"
     // per row.
     QStringList Rows(const QString& sql, int columns = 1)

@@ -19,15 +19,9 @@ public:
     void SetUp() override
     {
         AdminTest::SetUp();
-        for (const char* sql : {
-                 "update configer set xueqi_weekcount = 2 where xueqi in (0, 1)",
-                 "select building_update(3, 0, '一教'), building_update(3, 0, '二教')",
-                 "select room_update(0, 1, 0, '101', 60, 30), room_update(0, 1, 1, '102', 80, 40), "
-                 "room_update(0, 2, 0, '201', 100, 50)",
-                 "insert into room_xueqi(room_xueqi,croomid) select 0,roomid from room",
-                 "insert into room_xueqi(room_xueqi,croomid) select 1,roomid from room where room = '101'",
-             })
-            Db().ExecuteSql(QString::fromUtf8(sql));
+        CreateThreeRooms();
+        Db().ExecuteSql(QStringLiteral(
+            "insert into room_xueqi(room_xueqi,croomid) select 1,roomid from room where room = '101'"));
     }
     // Room maintenance, shown, with `position` chosen in the semester list.
     std::unique_ptr<CDlgRoomMain> Open(int position = 0)

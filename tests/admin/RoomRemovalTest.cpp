@@ -12,15 +12,8 @@ public:
     void SetUp() override
     {
         AdminTest::SetUp();
-        for (const char* sql : {
-                 "update configer set xueqi_weekcount = 2 where xueqi in (0, 1)",
-                 "select building_update(3, 0, '一教'), building_update(3, 0, '二教')",
-                 "select room_update(0, 1, 0, '101', 60, 30), room_update(0, 1, 1, '102', 80, 40), "
-                 "room_update(0, 2, 0, '201', 100, 50)",
-                 "insert into room_xueqi(room_xueqi,croomid) select 0,roomid from room",
-                 "select room_ap_makeup(0)",
-             })
-            Db().ExecuteSql(QString::fromUtf8(sql));
+        CreateThreeRooms();
+        Db().ExecuteSql(QStringLiteral("select room_ap_makeup(0)"));
         m_nRoom101 = Count(QStringLiteral("select id from view_tessarium where roomname = '一教101'"));
         // A class on Mondays of both weeks and a lending on Tuesday of week 1.
         Db().ExecuteSql(QStringLiteral("select room_ap_fill(?, '英语系', 1, 1, 2, '1', 0, 0, 0)"), {m_nRoom101});
