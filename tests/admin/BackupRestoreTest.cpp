@@ -19,20 +19,10 @@ public:
     {
         SettingsTest::SetUp();
         ASSERT_TRUE(m_dir.isValid());
-        // The program logs in as "sa" with its own connection (a session
-        // of its own: copies of a session share one connection); the
+        // The program logs in as "sa" with its own connection; the
         // fixture's session leaves, so the program is the only one
         // connected to the database.
-        m_app.m_db = CVekSqlOdbc();
-        Modal::Script login([](const Modal::Event& e, QString&) {
-            if (auto* welcome = qobject_cast<CWelcomeDlg*>(e.dialog)) {
-                QTest::keyClicks(welcome->UserEdit(), QStringLiteral("sa"));
-                QTest::keyClicks(welcome->PasswordEdit(), TestServer::SaPassword());
-                return int(QDialog::Accepted);
-            }
-            return int(QMessageBox::No);
-        });
-        ASSERT_TRUE(m_app.Login());
+        ASSERT_TRUE(LoginAsSa());
         m_database.Db().Disconnect();
     }
     void TearDown() override

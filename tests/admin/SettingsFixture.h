@@ -11,6 +11,7 @@
 #include "DlgWait.h"
 #include "LendingFixture.h"
 #include "ScreenRouter.h"
+#include "WelcomeDlg.h"
 
 // Readable texts in the test output.
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -50,6 +51,22 @@ public:
         ScreenRouter::Register(Cmd::SystemSettings, {});
         ScreenRouter::Register(Cmd::DataTransfer, {});
         CDlgWait::SetTickPeriod(1000);
+    }
+
+    // The program's own login as "sa" through the login dialog, on a
+    // session of its own (copies of a session share one connection).
+    bool LoginAsSa()
+    {
+        m_app.m_db = CVekSqlOdbc();
+        Modal::Script login([](const Modal::Event& e, QString&) {
+            if (auto* welcome = qobject_cast<CWelcomeDlg*>(e.dialog)) {
+                QTest::keyClicks(welcome->UserEdit(), QStringLiteral("sa"));
+                QTest::keyClicks(welcome->PasswordEdit(), TestServer::SaPassword());
+                return int(QDialog::Accepted);
+            }
+            return int(QMessageBox::No);
+        });
+        return m_app.Login();
     }
 
     // A login name of this test run that no other run uses.

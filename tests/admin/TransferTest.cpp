@@ -12,6 +12,29 @@
 #include "SettingsFixture.h"
 #include "UnitOfWork.h"
 
+namespace {
+
+// Runs a transfer into the label ".1" from the main view's start day,
+// answering every question yes; the texts of the messages shown go into
+// `messages`.
+bool RunTransferToLabelOne(CTessariumApp& app, CDlgXueqiDataTransfer::Mode mode, QStringList& messages)
+{
+    CDlgXueqiDataTransfer dlg(app.m_db, app.m_tStartDay.date());
+    Modal::Script script([&](const Modal::Event& e, QString&) {
+        if (auto* chooser = dynamic_cast<CDlgTransXueqi*>(e.dialog)) {
+            chooser->SemesterBox()->setCurrentText(QStringLiteral(".1"));
+            chooser->OnOK();
+            return chooser->result();
+        }
+        if (e.buttons == Modal::Buttons::Ok)
+            messages << e.text;
+        return int(e.buttons == Modal::Buttons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
+    });
+    return dlg.RunTransfer(mode);
+}
+
+}  // namespace
+
 TEST_F(SettingsTest, TransferConfirmationsAndCommit)
 {
     enum Close { kClose, kCancel };
@@ -109,19 +132,8 @@ TEST_F(SettingsTest, FailedTransferIsUndone)
     m_database.Db().ExecuteSql(
         QStringLiteral("insert into room_backup (xueqi, id, croomid, building, louname, room, roomname, zws, zkrs, "
                        "use_sm, limit_sm) values ('2026-2027.1', 1, 1, 1, 'x', 'x', 'x', 0, 0, '', '')"));
-    CDlgXueqiDataTransfer dlg(m_app.m_db, m_app.m_tStartDay.date());
     QStringList messages;
-    Modal::Script script([&](const Modal::Event& e, QString&) {
-        if (auto* chooser = dynamic_cast<CDlgTransXueqi*>(e.dialog)) {
-            chooser->SemesterBox()->setCurrentText(QStringLiteral(".1"));
-            chooser->OnOK();
-            return chooser->result();
-        }
-        if (e.buttons == Modal::Buttons::Ok)
-            messages << e.text;
-        return int(e.buttons == Modal::Buttons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
-    });
-    EXPECT_FALSE(dlg.RunTransfer(CDlgXueqiDataTransfer::kVacation));
+    EXPECT_FALSE(RunTransferToLabelOne(m_app, CDlgXueqiDataTransfer::kVacation, messages));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("已经有名为"))) << messages[0].toStdString();
     EXPECT_EQ(Count(QStringLiteral("select count(*)::integer from room_jieci_backup")), 0);
@@ -138,19 +150,8 @@ TEST_F(SettingsTest, TransferMeetingALendingInProgressIsToldAndChangesNothing)
     other.ExecuteSql(QStringLiteral("{call room_ap_update (?,?,?,?)}"),
                      {QStringLiteral("学生会"), 11, 32, QStringLiteral("1")});
 
-    CDlgXueqiDataTransfer dlg(m_app.m_db, m_app.m_tStartDay.date());
     QStringList messages;
-    Modal::Script script([&](const Modal::Event& e, QString&) {
-        if (auto* chooser = dynamic_cast<CDlgTransXueqi*>(e.dialog)) {
-            chooser->SemesterBox()->setCurrentText(QStringLiteral(".1"));
-            chooser->OnOK();
-            return chooser->result();
-        }
-        if (e.buttons == Modal::Buttons::Ok)
-            messages << e.text;
-        return int(e.buttons == Modal::Buttons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
-    });
-    EXPECT_FALSE(dlg.RunTransfer(CDlgXueqiDataTransfer::kRollover));
+    EXPECT_FALSE(RunTransferToLabelOne(m_app, CDlgXueqiDataTransfer::kRollover, messages));
     EXPECT_EQ(messages, QStringList{QStringLiteral("这些教室正被其他用户修改，刚才的操作没有保存；请稍后再做一次。")});
     EXPECT_EQ(Count(QStringLiteral("select count(*)::integer from room_jieci_backup")), 0);
     EXPECT_TRUE(m_app.m_db.IsAutoCommit());

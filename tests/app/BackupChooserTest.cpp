@@ -10,7 +10,6 @@
 #include "SettingsFixture.h"
 #include "PPAConfig.h"
 #include "PPSConfig.h"
-#include "WelcomeDlg.h"
 
 namespace {
 
@@ -25,18 +24,7 @@ QString DocumentsOrHome()
 TEST_F(SettingsTest, BackupChoosersStartInTheDocumentsAndRememberTheLastFolder)
 {
     // The program's own login as "sa": the backup runs with its password.
-    m_app.m_db = CVekSqlOdbc();
-    {
-        Modal::Script login([](const Modal::Event& e, QString&) {
-            if (auto* welcome = qobject_cast<CWelcomeDlg*>(e.dialog)) {
-                QTest::keyClicks(welcome->UserEdit(), QStringLiteral("sa"));
-                QTest::keyClicks(welcome->PasswordEdit(), TestServer::SaPassword());
-                return int(QDialog::Accepted);
-            }
-            return int(QMessageBox::No);
-        });
-        ASSERT_TRUE(m_app.Login());
-    }
+    ASSERT_TRUE(LoginAsSa());
     QTemporaryDir chosen;
     CPPSConfig sheet(m_app);
     CPPAConfig& page = *sheet.ConfigPage();
