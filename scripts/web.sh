@@ -40,6 +40,10 @@ setup)
     export PGPASSWORD
     if [ -n "${TESSARIUM_WEB_SERVER:-}" ]; then
         server=$TESSARIUM_WEB_SERVER
+        # Over the network only to the verified office server (its
+        # authority's certificate: TESSARIUM_SERVER_CA, or libpq's default).
+        export PGSSLMODE=verify-full
+        [ -n "${TESSARIUM_SERVER_CA:-}" ] && export PGSSLROOTCERT=$TESSARIUM_SERVER_CA
         run_psql() { psql -X -q -v ON_ERROR_STOP=1 -h "$server" -U sa -d "$database" "$@"; }
     else
         server="(local)"
@@ -49,7 +53,10 @@ setup)
     password=$(head -c 32 /dev/urandom | base64 | tr -d '/+=' | cut -c1-32)
     # The statements (with the password) go through standard input, never
     # on a command line.  The role tessarium_web holds the rights.
+    # Nothing of this session reaches the server's log, not even on error.
     run_psql <<SQL
+set log_statement = 'none';
+set log_min_error_statement = 'panic';
 do \$\$
 begin
     if not exists (select 1 from pg_roles where rolname = 'tessarium_web') then

@@ -96,6 +96,10 @@ declare
     v_u     varchar[];
 begin
     perform 1 from configer c where c.xueqi = p_xueqi for update;
+    -- The semester's rooms locked against every other writer of their cells
+    -- (they take key share locks) before anything is counted or read, so
+    -- that no lending saved meanwhile is left behind on its old week.
+    perform 1 from room_xueqi x where x.room_xueqi = p_xueqi order by x.id for update;
     select * into v_check from semester_move_check(p_xueqi, p_startday, p_weekcount);
     if v_check.outside > 0 then
         raise exception '有%个安排会落到%的周数之外，请先处理：%', v_check.outside,
@@ -105,9 +109,7 @@ begin
         return 0;
     end if;
 
-    -- Every cell that is not in its empty state, with its new day; rooms
-    -- locked like every other writer of their cells.
-    perform tess_lock_room(x.id, p_xueqi) from room_xueqi x where x.room_xueqi = p_xueqi order by x.id;
+    -- Every cell that is not in its empty state, with its new day.
     select array_agg(a.ap_roomid), array_agg(a.ap_dateid + 10 * v_check.weeks), array_agg(a.ap_jiecidm),
            array_agg(a.ap_user)
       into v_r, v_d, v_j, v_u

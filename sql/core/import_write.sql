@@ -77,11 +77,10 @@ begin
         return;
     end if;
     analyze tess_import_meeting;
-    -- Only a text longer than 127 characters can be too wide (a character
-    -- counts two at most), or a text of blanks be refused.
-    perform tess_check_user_text(u)
-       from (select distinct m.usr from tess_import_meeting m) as d(u)
-      where length(u) > 127 or u ~ '^[[:space:]　]+$';
+    -- Each distinct text once, with the check of every other writer of
+    -- user texts (width, blanks only, never "禁用").
+    perform tess_check_lender_text(u)
+       from (select distinct m.usr from tess_import_meeting m) as d(u);
 
     -- The rooms, locked in one statement in the order of their ids, so that
     -- two writers lock them alike.  A room no longer in the semester is

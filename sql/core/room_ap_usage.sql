@@ -105,6 +105,12 @@ security definer
 set search_path = public, pg_temp
 as $$
 begin
+    -- The rows of a room are read and rewritten by one statement at a time:
+    -- each statement's trigger first locks its rooms (writers of cells hold
+    -- only key share locks, which this lock leaves alone) and then reads
+    -- the rows afresh, so two clerks writing cells of one room, day and
+    -- period never build the row from the same old state and lose one
+    -- another's change.
     -- Most statements that touch many cells change no used one (completing
     -- a semester adds free cells; a room leaving its semester deletes
     -- cells already gone): they cost one look at the changed cells.
@@ -112,6 +118,8 @@ begin
         if not exists (select 1 from tess_new_cells n where n.ap_user <> '') then
             return null;
         end if;
+        perform 1 from room_xueqi x where x.id in (select n.ap_roomid from tess_new_cells n)
+          order by x.id for no key update;
         execute tess_usage_apply('select n.*, 1 as sign from tess_new_cells n');
     elsif tg_op = 'DELETE' then
         -- Cells of rooms without usage rows change none: a statement that
@@ -125,12 +133,17 @@ begin
                         where exists (select 1 from room_ap_usage u where u.ap_roomid = d.ap_roomid)) then
             return null;
         end if;
+        perform 1 from room_xueqi x where x.id in (select o.ap_roomid from tess_old_cells o)
+          order by x.id for no key update;
         execute tess_usage_apply('select o.*, -1 as sign from tess_old_cells o');
     elsif tg_op = 'UPDATE' then
         if not exists (select 1 from tess_old_cells o where o.ap_user <> '')
            and not exists (select 1 from tess_new_cells n where n.ap_user <> '') then
             return null;
         end if;
+        perform 1 from room_xueqi x
+          where x.id in (select o.ap_roomid from tess_old_cells o union select n.ap_roomid from tess_new_cells n)
+          order by x.id for no key update;
         execute tess_usage_apply('select o.*, -1 as sign from tess_old_cells o
                                   union all select n.*, 1 as sign from tess_new_cells n');
     else

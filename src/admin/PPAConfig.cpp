@@ -141,7 +141,6 @@ void CPPAConfig::Load()
     m_pPrint->setChecked(m_app.m_bPrintBeforeSave != 0);
     const WebStore::Published web = WebStore::ReadPublished(m_app.m_db);
     m_bWebShowUserLoaded = web.showUser;
-    m_sWebSchoolLoaded = web.school;
     m_pWebUser->setChecked(web.showUser);
 }
 

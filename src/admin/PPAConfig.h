@@ -35,7 +35,6 @@ public:
     // What the database held when the page loaded (the sheet writes the
     // web settings only when they changed).
     bool m_bWebShowUserLoaded = false;
-    QString m_sWebSchoolLoaded;
 
     // "备份": writes an archive of the working database to a chosen file.
     // True when the backup was written.

@@ -1,5 +1,6 @@
 #include "PPSConfig.h"
 
+#include <QCheckBox>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -69,7 +70,8 @@ void CPPSConfig::LimitToRights(const LoginRights* rights)
     // switches between the semesters to see their dates.
     if (!rights->changeData) {
         const QString why = ScreenRouter::Refusal(Cmd::Save, rights);
-        for (QWidget* w : {static_cast<QWidget*>(m_pDates->Calendar()), static_cast<QWidget*>(m_pDates->WeeksEdit())}) {
+        for (QWidget* w : {static_cast<QWidget*>(m_pDates->Calendar()), static_cast<QWidget*>(m_pDates->WeeksEdit()),
+                           static_cast<QWidget*>(m_pConfig->WebUserCheck())}) {
             w->setEnabled(false);
             w->setToolTip(why);
         }
@@ -158,9 +160,13 @@ void CPPSConfig::Apply(CTessariumApp& app)
 {
     // The dates are committed together before the settings are written.
     m_pDates->Save();
-    // The web pages' settings live in the database; written when changed.
-    if (m_pConfig->m_bWebShowUser != m_pConfig->m_bWebShowUserLoaded ||
-        m_pConfig->m_sSchoolName != m_pConfig->m_sWebSchoolLoaded)
+    // The web pages' settings live in the database, shared by every PC:
+    // written only when this sheet changed them (a PC whose own school name
+    // differs does not overwrite the office's), and only by a login that
+    // may change data (a look-only login still keeps its own settings).
+    const bool mayChangeData = !app.Rights() || app.Rights()->changeData;
+    if (mayChangeData && (m_pConfig->m_bWebShowUser != m_pConfig->m_bWebShowUserLoaded ||
+                          m_pConfig->m_sSchoolName != app.m_sSchoolName))
         WebStore::SavePublished(app.m_db, {m_pConfig->m_sSchoolName, m_pConfig->m_bWebShowUser});
     app.m_sUserName = m_pConfig->m_sUserName;
     app.m_sSchoolName = m_pConfig->m_sSchoolName;

@@ -453,8 +453,15 @@ ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, CTimetableP
     result.displaced = Arrangements(displaced);
     for (DisplacedArrangement& a : result.displaced)
         a.roomName = RoomName(campus, a.roomId);
-    if (changedCells >= kRefreshCells)
-        ImportStore::RefreshStatistics(db);
+    // The timetable is committed: fresher statistics only speed up the next
+    // preview, so a failure here must not report the import as failed.
+    if (changedCells >= kRefreshCells) {
+        try {
+            ImportStore::RefreshStatistics(db);
+        } catch (const CDBException& e) {
+            qWarning("Refreshing the timetable's statistics failed: %s", qPrintable(e.m_strError));
+        }
+    }
     return result;
 }
 

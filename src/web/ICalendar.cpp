@@ -98,12 +98,15 @@ QByteArray RoomFeed(int roomId, const QString& roomName, const WebText::Semester
         const QDate date = semester.DayDate(week, weekday);
         for (int p = 0; p < day.size();) {
             const QString text = day[p];
-            if (text.isEmpty() || text == QStringLiteral("禁用") || periods[p].start.isEmpty()) {
+            // A period without both clock times cannot be placed in a calendar.
+            if (text.isEmpty() || text == QStringLiteral("禁用") || periods[p].start.isEmpty() ||
+                periods[p].end.isEmpty()) {
                 ++p;
                 continue;
             }
             int last = p;
-            while (last + 1 < day.size() && day[last + 1] == text && !periods[last + 1].start.isEmpty())
+            while (last + 1 < day.size() && day[last + 1] == text && !periods[last + 1].start.isEmpty() &&
+                   !periods[last + 1].end.isEmpty())
                 ++last;
             line(QStringLiteral("BEGIN:VEVENT"));
             line(QStringLiteral("UID:room%1-s%2-w%3-d%4-p%5@tessarium")

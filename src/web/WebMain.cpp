@@ -63,7 +63,7 @@ int main(int argc, char** argv)
                                               cfg.value(QStringLiteral("user"), QStringLiteral("tessarium_web_login")),
                                               cfg.value(QStringLiteral("password")),
                                               cfg.value(QStringLiteral("database"), QStringLiteral("vek_tessarium"))),
-                         cfg.value(QStringLiteral("sessions"), QStringLiteral("4")).toInt());
+                         qBound(1, cfg.value(QStringLiteral("sessions"), QStringLiteral("4")).toInt(), 64));
         WebApi api(pool, [] { return QDate::currentDate(); },
                    cfg.value(QStringLiteral("cache_ms"), QStringLiteral("2000")).toInt());
         httplib::Server server;

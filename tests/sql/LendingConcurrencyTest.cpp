@@ -315,4 +315,32 @@ TEST_F(LendingConcurrency, HistoryCallsOfBothKinds)
     EXPECT_EQ(lender, QStringLiteral("李四"));
 }
 
+// Two clerks lend other weeks of the same room, day and period at the same
+// time: the kept summary row of that room, day and period carries both
+// lendings (the second statement's summary waits for the first clerk's),
+// exactly as the summary read from the cells.
+TEST_F(LendingConcurrency, KeptSummaryHoldsBothOfTwoSimultaneousLendings)
+{
+    CUnitOfWork first(m_first);
+    m_first.ExecuteSql(kLend, {QStringLiteral("数学系"), 11, 12, QStringLiteral("1")});
+    std::future<QString> second = RunAsync(m_second, kLend, {QStringLiteral("物理系"), 11, 22, QStringLiteral("1")});
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    first.Commit();
+    EXPECT_EQ(second.get(), QString());
+
+    CVekSqlOdbc& db = m_db.Db();
+    db.ExecuteSql(QStringLiteral("select usage from room_ap_usage where ap_roomid = 11 and ap_day = 2 and ap_jiecidm = 1"));
+    QString kept;
+    ASSERT_EQ(db.Fetch(), SQL_SUCCESS);
+    db.GetString(1, kept);
+    EXPECT_TRUE(kept.contains(QStringLiteral("数学系")) && kept.contains(QStringLiteral("物理系"))) << kept.toStdString();
+    EXPECT_EQ(Number(db, QStringLiteral("select count(*)::integer from ("
+                                        "(select * from room_ap_hz(1, 0, '1', '') "
+                                        " except all select * from tess_usage_summary(null, 1, 0, '1', '')) "
+                                        "union all "
+                                        "(select * from tess_usage_summary(null, 1, 0, '1', '') "
+                                        " except all select * from room_ap_hz(1, 0, '1', '')) ) d")),
+              0);
+}
+
 }  // namespace
