@@ -67,11 +67,16 @@ returns table (k integer, taken integer, changed integer)
 language plpgsql
 security definer
 set search_path = public, pg_temp
+-- Some hundred thousand cells are sorted, hashed and grouped at once: in
+-- memory, not in temporary files.
+set work_mem = '64MB'
+set jit = off
 as $$
 #variable_conflict use_column
 declare
     v_weeks   integer := tess_weekcount(p_xueqi);
     v_missing integer;
+    v_tids    tid[];
 begin
     if to_regclass('pg_temp.tess_import_meeting') is null then
         return;
@@ -99,22 +104,24 @@ begin
         perform tess_lock_room(v_missing, p_xueqi);
     end if;
 
-    -- Every target cell as it is now (null: no such cell yet), in key
-    -- order.  Each cell is looked up by the key, whatever the statistics
-    -- say of the tables.
+    -- Every target cell as it is now (null: no such cell yet) with its
+    -- place in the table, in key order.  Each cell is looked up by the
+    -- key, whatever the statistics say of the tables.
     if to_regclass('pg_temp.tess_import_cell') is not null then
         drop table tess_import_cell;
     end if;
     create temporary table tess_import_cell on commit drop as
-    select c.k, c.roomid, c.dateid, c.jiecidm,
-           (select a.ap_user from room_ap a
-             where a.ap_roomid = c.roomid and a.ap_dateid = c.dateid and a.ap_jiecidm = c.jiecidm)::varchar as old
+    select c.k, c.roomid, c.dateid, c.jiecidm, a.ap_user::varchar as old, a.ctid as tid
       from (select m.k, m.roomid, w * 10 + m.day as dateid, j as jiecidm
               from tess_import_meeting m
              cross join unnest(m.weeks) as w
              cross join unnest(m.jieci) as j
              where w between 1 and v_weeks
-             order by 2, 3, 4) c;
+             order by 2, 3, 4) c
+      left join lateral (select x.ap_user, x.ctid from room_ap x
+                          where x.ap_roomid = c.roomid and x.ap_dateid = c.dateid and x.ap_jiecidm = c.jiecidm
+                          limit 1) a   -- one look-up by the key per cell, never a scan of the table
+        on true;
     if exists (select 1 from tess_import_cell c where c.old is null) then
         insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user)
         select distinct c.roomid, c.dateid, c.jiecidm, tess_empty_state(x.limit_xz)
@@ -123,13 +130,14 @@ begin
          where c.old is null
         on conflict do nothing;
         update tess_import_cell c
-           set old = a.ap_user
+           set old = a.ap_user, tid = a.ctid
           from room_ap a
          where c.old is null
            and a.ap_roomid = c.roomid and a.ap_dateid = c.dateid and a.ap_jiecidm = c.jiecidm;
     end if;
     analyze tess_import_cell;
 
+    -- Per meeting: the cells found taken, and the cells still to write.
     if to_regclass('pg_temp.tess_import_result') is not null then
         drop table tess_import_result;
     end if;
@@ -146,18 +154,17 @@ begin
     analyze tess_import_result;
 
     -- The cells to write: those of the meetings with nothing taken that do
-    -- not hold the meeting's text yet, in key order, with the text each
-    -- held when read.
+    -- not hold the meeting's text yet, in the order of the table, with the
+    -- text each held when read.
     if to_regclass('pg_temp.tess_import_todo') is not null then
         drop table tess_import_todo;
     end if;
     create temporary table tess_import_todo on commit drop as
-    select c.roomid, c.dateid, c.jiecidm, c.k, c.old, m.usr
+    select c.roomid, c.dateid, c.jiecidm, c.k, c.old, m.usr, c.tid
       from tess_import_cell c
       join tess_import_result r on r.k = c.k
       join tess_import_meeting m on m.k = c.k
-     where r.taken = 0 and c.old <> m.usr
-     order by 1, 2, 3;
+     where r.taken = 0 and c.old <> m.usr;
     analyze tess_import_todo;
 
     -- The arrangements that lose cells: another text in a cell that a
@@ -170,13 +177,18 @@ begin
       from tess_import_todo t
      where t.old not in ('', '禁用');
 
-    -- The write: one statement, each cell while it still holds what was
-    -- read.
+    -- The write: one statement, each cell found where it was read and only
+    -- while it still holds what was read.  A cell another session changed
+    -- meanwhile has moved (a changed row is a new row version) and is not
+    -- written: its meeting counts a cell short and is put back below.
+    -- The rows are fetched by their places, in the order of the table.
+    v_tids := array(select t.tid from tess_import_todo t order by t.tid);
     with w as (
         update room_ap a
            set ap_user = t.usr
           from tess_import_todo t
-         where a.ap_roomid = t.roomid and a.ap_dateid = t.dateid and a.ap_jiecidm = t.jiecidm
+         where a.ctid = any (v_tids) and a.ctid = t.tid
+           and a.ap_roomid = t.roomid and a.ap_dateid = t.dateid and a.ap_jiecidm = t.jiecidm
            and a.ap_user = t.old
         returning t.k
     )

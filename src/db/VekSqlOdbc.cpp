@@ -152,6 +152,11 @@ void CVekSqlOdbc::Connect(const QString& connectString)
         // waited for a few seconds, then the statement fails with a lock
         // timeout that the user is told about.
         ExecuteControl((QByteArrayLiteral("set lock_timeout = '") + kLockTimeout + "'").constData());
+        // The program's statements read and write up to some hundred
+        // thousand cells; compiling them to machine code would cost more
+        // than they run (it is decided from estimates, which stale
+        // statistics after a large write make a hundred times too high).
+        ExecuteControl("set jit = off");
     } catch (const CDBException&) {
         // A failed attempt leaves no handles behind; the caller may retry.
         l.Release();
