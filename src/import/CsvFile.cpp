@@ -481,6 +481,12 @@ bool ReadCsvDevice(QIODevice& device, CsvTable& table, QString& error)
         return n;
     };
     while (records.size() > 1 && filled(records.first()) < 2) {
+        QStringList title;
+        for (const QString& f : records.first())
+            if (!f.trimmed().isEmpty())
+                title << f.trimmed();
+        if (!title.isEmpty())
+            table.titles << title.join(QLatin1Char(' '));
         records.removeFirst();
         lines.removeFirst();
     }

@@ -27,6 +27,10 @@ struct CsvTable {
     QVector<QStringList> rows;
     // Line number in the file of the first line of each row (header is 1).
     QVector<int> lines;
+    // The title lines above the header ("2026-2027学年第一学期课表"), each
+    // as its filled fields joined by blanks: they are not rows, but may say
+    // which term the file is for.
+    QStringList titles;
 };
 
 // The text of a file's bytes: UTF-8 (a byte-order mark is dropped) when the

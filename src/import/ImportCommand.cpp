@@ -51,13 +51,15 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const QCommandLineOption removeDisplaced(QStringLiteral("remove-displaced"),
                                              QStringLiteral("覆盖时删除被覆盖安排的全部时间段(同一教室同一星期的同一安排)，不留残余"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"), QStringLiteral("只检查，不写入"));
+    const QCommandLineOption force(QStringLiteral("force"),
+                                   QStringLiteral("文件看来属于另一个学期时(周次超出学期，或标明的学期与所选学期的开学日期不符)仍然导入"));
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("数据库服务器(默认取程序的设置)"),
                                     QStringLiteral("NAME"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("数据库(默认取程序的设置)"),
                                       QStringLiteral("NAME"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("登录名(默认sa)；密码取自环境变量TESSARIUM_PASSWORD"),
                                   QStringLiteral("LOGIN"), QStringLiteral("sa"));
-    parser.addOptions({semester, overwrite, removeDisplaced, dryRun, server, database, user});
+    parser.addOptions({semester, overwrite, removeDisplaced, dryRun, force, server, database, user});
     parser.addHelpOption();
     if (!parser.parse(arguments)) {
         err << parser.errorText() << "\n" << parser.helpText();
@@ -70,7 +72,7 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     bool ok = false;
     const int xueqi = parser.value(semester).toInt(&ok);
     if (parser.positionalArguments().size() != 1 || !parser.isSet(semester) || !ok || xueqi < 0 || xueqi > 2) {
-        err << QStringLiteral("用法：tessarium-import 文件 --semester 0|1|2 [--overwrite [--remove-displaced]] [--dry-run]\n");
+        err << QStringLiteral("用法：tessarium-import 文件 --semester 0|1|2 [--overwrite [--remove-displaced]] [--dry-run] [--force]\n");
         return kBadInput;
     }
     const QString path = parser.positionalArguments().first();
@@ -109,6 +111,17 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             db.Disconnect();
             return kBadInput;
         }
+        // Another term's timetable is not written into this semester unless
+        // the registrar says so; a dry run stops here too, as the real run would.
+        const QString otherTerm = OtherTermWarning(preview, campus);
+        if (!otherTerm.isEmpty() && !parser.isSet(force)) {
+            err << otherTerm
+                << QStringLiteral("没有写入任何数据。确实要导入到%1时，请加上--force。\n").arg(SemesterCaption(xueqi));
+            db.Disconnect();
+            return kOtherTerm;
+        }
+        if (!otherTerm.isEmpty())
+            out << otherTerm << QStringLiteral("(已指定--force，仍然导入到%1)\n").arg(SemesterCaption(xueqi));
         preview.CheckDatabase(db);
         if (parser.isSet(overwrite))
             preview.FindDisplaced(db);
@@ -128,32 +141,18 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         const qint64 importMs = clock.elapsed() - previewMs;
         db.Disconnect();
         // A dry run writes no file: it says where the files would go.
-        QString rejected, displaced;
         if (options.dryRun) {
             if (result.Rejected() > 0)
                 out << QStringLiteral("试运行：未导入的行会保存到%1\n").arg(RejectedPath(path));
             if (!result.displaced.isEmpty())
                 out << QStringLiteral("试运行：被覆盖的原有安排会保存到%1\n").arg(DisplacedPath(path));
-        } else {
-            if (result.Rejected() > 0 || QFileInfo::exists(RejectedPath(path))) {
-                if (!SaveRejected(preview, options.overwrite, path, error))
-                    err << error << "\n";
-                else if (result.Rejected() > 0)
-                    rejected = RejectedPath(path);
-            }
-            if (SaveDisplaced(result, campus, path, error)) {
-                if (!result.displaced.isEmpty())
-                    displaced = DisplacedPath(path);
-            } else {
-                err << error << "\n";
-            }
-        }
-        if (options.dryRun)
             out << QStringLiteral("试运行，没有写入任何数据。可写入%1条").arg(result.written) << "\n";
-        else
-            out << ImportReport(result, {}, displaced) << "\n";
-        if (!rejected.isEmpty())
-            out << QStringLiteral("未导入的行及原因已保存到：%1\n").arg(rejected);
+        } else {
+            const ImportFiles files = SaveImportFiles(preview, result, campus, options);
+            for (const QString& message : files.errors)
+                err << message << "\n";
+            out << ImportReport(result, files.rejected, files.displaced) << "\n";
+        }
         out << QStringLiteral("用时：读取和预览%1秒，写入%2秒\n")
                    .arg(previewMs / 1000.0, 0, 'f', 1)
                    .arg(importMs / 1000.0, 0, 'f', 1);

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -31,6 +33,12 @@ constexpr int kWriteBatch = 5000;
 // Cells changed above which the import refreshes the statistics of the
 // timetable (smaller writes are left to the server's own refresh).
 constexpr int kRefreshCells = 5000;
+// Weeks are read up to this number to tell a meeting of a longer term
+// (weeks 1-18 in a semester of 8 weeks) from a typing error (week 99999).
+constexpr int kWeekHorizon = 60;
+// A term named by the file that begins this many days or more away from
+// the semester's first day is another term.
+constexpr int kOtherTermDays = 62;
 
 // A timetable cell as one number: room, day id and period.
 quint64 CellKey(int roomId, int dayId, int jieciId)
@@ -119,12 +127,47 @@ bool WriteUtf8File(const QString& target, const QString& text, QString& error)
     return true;
 }
 
+QSettings Settings() { return QSettings(QStringLiteral("VEK"), QStringLiteral("Tessarium")); }
+const QString kSemesterKey = QStringLiteral("Import/Semester");
+
+// A term a text names: "2027-2028学年第一学期", "2027-2028-1", "2027年春季"
+// give the day the term begins, roughly (1 September, 1 March); an invalid
+// date when the text names none.
+QDate TermBegins(const QString& text, QString& named)
+{
+    static const QRegularExpression schoolYear(
+        QStringLiteral("(20\\d\\d)\\s*-\\s*(20\\d\\d)\\s*(?:学年度?)?\\s*[-(]?\\s*(?:第\\s*)?([12一二])(?!\\d)\\s*(?:学期)?"));
+    static const QRegularExpression season(QStringLiteral("(20\\d\\d)\\s*年?\\s*(春|秋)(?:季学期|季|学期)?"));
+    const QString normalized = NormalizeImportText(text);
+    QRegularExpressionMatch m = schoolYear.match(normalized);
+    if (m.hasMatch() && m.captured(2).toInt() == m.captured(1).toInt() + 1) {
+        named = m.captured(0).trimmed();
+        const bool first = m.captured(3) == QLatin1String("1") || m.captured(3) == QStringLiteral("一");
+        return first ? QDate(m.captured(1).toInt(), 9, 1) : QDate(m.captured(2).toInt(), 3, 1);
+    }
+    m = season.match(normalized);
+    if (m.hasMatch()) {
+        named = m.captured(0).trimmed();
+        return QDate(m.captured(1).toInt(), m.captured(2) == QStringLiteral("春") ? 3 : 9, 1);
+    }
+    return {};
+}
+
 }  // namespace
 
 QString SemesterCaption(int xueqi)
 {
     return Semester::FromIndex(xueqi).Caption();
 }
+
+int RememberedSemester(int fallback)
+{
+    bool ok = false;
+    const int xueqi = Settings().value(kSemesterKey).toInt(&ok);
+    return qBound(0, ok ? xueqi : fallback, 2);
+}
+
+void RememberSemester(int xueqi) { Settings().setValue(kSemesterKey, xueqi); }
 
 QString StatusCaption(ImportStatus status)
 {
@@ -156,6 +199,7 @@ void CImportCampus::Load(CVekSqlOdbc& db, int semester)
         periods.names << NormalizeImportText(state.m_sJieciName[i]);
     }
     weekCount = state.m_nWeekCount;
+    startDay = state.m_tStartDay.date();
 
     rooms.clear();
     ambiguous.clear();
@@ -216,14 +260,18 @@ bool CTimetablePreview::Build(const CsvTable& table, const CColumnMap& columns, 
         const QString user = JoinUserText(fields, columns.user);
         const QString roomField = Field(fields, columns.room).trimmed();
 
-        QVector<Meeting> meetings;
-        if (columns.time >= 0) {
-            meetings = ParseTimeText(Field(fields, columns.time), campus.periods, campus.weekCount,
-                                     Field(fields, columns.weeks));
-        } else {
-            meetings << ParseMeetingColumns(Field(fields, columns.weekday), Field(fields, columns.periods),
-                                            Field(fields, columns.weeks), campus.periods, campus.weekCount);
-        }
+        auto parse = [&](int weekCount) {
+            if (columns.time >= 0)
+                return ParseTimeText(Field(fields, columns.time), campus.periods, weekCount, Field(fields, columns.weeks));
+            return QVector<Meeting>{ParseMeetingColumns(Field(fields, columns.weekday), Field(fields, columns.periods),
+                                                        Field(fields, columns.weeks), campus.periods, weekCount)};
+        };
+        const QVector<Meeting> meetings = parse(campus.weekCount);
+        // Meetings refused for their weeks are read again with a longer
+        // term: weeks a longer term has hint at another term's file.
+        QVector<Meeting> longer;
+        if (std::any_of(meetings.begin(), meetings.end(), [](const Meeting& m) { return !m.error.isEmpty(); }))
+            longer = parse(kWeekHorizon);
         // "A101;B202" with as many rooms as meetings pairs them in order.
         QStringList roomTexts = SplitMeetings(roomField);
         if (roomTexts.size() != meetings.size())
@@ -240,6 +288,9 @@ bool CTimetablePreview::Build(const CsvTable& table, const CColumnMap& columns, 
             row.periodIds = m.periodIds;
             row.weeks = m.weeks;
             row.user = user;
+            if (!m.error.isEmpty() && longer.size() == meetings.size() && longer[k].error.isEmpty() &&
+                !longer[k].weeks.isEmpty() && longer[k].weeks.last() > campus.weekCount)
+                row.beyondWeek = longer[k].weeks.last();
             const CImportCampus::Room* room = campus.FindRoom(row.roomText);
             if (room) {
                 row.roomId = room->id;
@@ -423,24 +474,21 @@ ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, CTimetableP
         result.cancelled = true;
         return result;
     }
+    // Counted first, told to the rows only once committed: an import that
+    // fails at its history entry or its commit leaves the preview's rows
+    // as they were, so that nothing claims rows written, unchanged or taken.
     int lost = 0, changedCells = 0;
     for (const ImportStore::Written& w : written) {
         if (w.index < 0 || w.index >= preview.Rows().size())
             continue;
-        ImportRow& row = preview.Rows()[w.index];
         changedCells += w.changed;
         if (w.taken > 0) {
-            row.status = ImportStatus::Conflict;
-            row.takenAtWrite = true;
-            row.reason = QStringLiteral("导入前刚被其他用户占用(%1个时间段)").arg(w.taken);
             ++lost;
         } else if (w.changed == 0) {
-            row.unchanged = true;
             ++result.unchanged;
         } else {
-            row.unchanged = false;
             ++result.written;
-            result.overwritten += row.status == ImportStatus::Conflict ? 1 : 0;
+            result.overwritten += preview.Rows()[w.index].status == ImportStatus::Conflict ? 1 : 0;
         }
     }
     // An import that changed nothing leaves no trace in the history.
@@ -448,6 +496,18 @@ ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, CTimetableP
         ImportStore::RecordImport(db, QFileInfo(options.fileName).fileName(), result.written,
                                   SemesterCaption(campus.xueqi));
     unit.Commit();
+    for (const ImportStore::Written& w : written) {
+        if (w.index < 0 || w.index >= preview.Rows().size())
+            continue;
+        ImportRow& row = preview.Rows()[w.index];
+        if (w.taken > 0) {
+            row.status = ImportStatus::Conflict;
+            row.takenAtWrite = true;
+            row.reason = QStringLiteral("导入前刚被其他用户占用(%1个时间段)").arg(w.taken);
+        } else {
+            row.unchanged = w.changed == 0;
+        }
+    }
     result.takenSincePreview = lost;
     result.skipped += lost;
     result.displaced = Arrangements(displaced);
@@ -528,6 +588,77 @@ bool SaveRejected(const CTimetablePreview& preview, bool overwrite, const QStrin
         return true;
     }
     return WriteUtf8File(target, RejectedCsv(preview, overwrite), error);
+}
+
+ImportFiles SaveImportFiles(const CTimetablePreview& preview, const ImportResult& result, const CImportCampus& campus,
+                            const ImportOptions& options)
+{
+    ImportFiles files;
+    if (options.dryRun || result.cancelled || options.fileName.isEmpty())
+        return files;
+    QString error;
+    if (!SaveRejected(preview, options.overwrite, options.fileName, error))
+        files.errors << error;
+    else if (result.Rejected() > 0)
+        files.rejected = RejectedPath(options.fileName);
+    if (!SaveDisplaced(result, campus, options.fileName, error))
+        files.errors << error;
+    else if (!result.displaced.isEmpty())
+        files.displaced = DisplacedPath(options.fileName);
+    return files;
+}
+
+// ---------------------------------------------------------------- another term
+
+QString OtherTermWarning(const CTimetablePreview& preview, const CImportCampus& campus)
+{
+    const QString semester = SemesterCaption(campus.xueqi);
+    QStringList reasons;
+
+    int read = 0, beyond = 0, lastWeek = 0;
+    for (const ImportRow& row : preview.Rows()) {
+        if (row.beyondWeek > 0) {
+            ++beyond;
+            lastWeek = qMax(lastWeek, row.beyondWeek);
+        }
+        read += row.beyondWeek > 0 || !row.weeks.isEmpty() ? 1 : 0;
+    }
+    if (beyond >= 2 && beyond * 2 > read)
+        reasons << QStringLiteral("文件中%1条上课时间(共%2条)用到第%3周，而%4只有%5周")
+                       .arg(beyond)
+                       .arg(read)
+                       .arg(lastWeek)
+                       .arg(semester)
+                       .arg(campus.weekCount);
+
+    // The terms the title lines and the term columns name.
+    const CsvTable& table = preview.Table();
+    QSet<QString> texts(table.titles.begin(), table.titles.end());
+    for (int c = 0; c < table.header.size(); ++c) {
+        if (!table.header[c].contains(QStringLiteral("学期")) && table.header[c] != QStringLiteral("学年"))
+            continue;
+        for (const QStringList& fields : table.rows)
+            texts.insert(Field(fields, c).trimmed());
+    }
+    QMap<QDate, QString> terms;
+    for (const QString& text : texts) {
+        QString named;
+        const QDate begins = TermBegins(text, named);
+        if (begins.isValid())
+            terms.insert(begins, named);
+    }
+    if (terms.size() == 1 && campus.startDay.isValid()) {
+        const QDate begins = terms.firstKey();
+        if (qAbs(begins.daysTo(campus.startDay)) >= kOtherTermDays)
+            reasons << QStringLiteral("文件标明“%1”(约%2年%3月开学)，而%4从%5开始")
+                           .arg(terms.first())
+                           .arg(begins.year())
+                           .arg(begins.month())
+                           .arg(semester, campus.startDay.toString(QStringLiteral("yyyy年M月d日")));
+    }
+    if (reasons.isEmpty())
+        return {};
+    return QStringLiteral("这个课表看来属于另一个学期：%1。").arg(reasons.join(QStringLiteral("；")));
 }
 
 QStringList DescribeDisplaced(const QVector<DisplacedArrangement>& displaced, const CImportCampus& campus)

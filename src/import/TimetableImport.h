@@ -17,6 +17,7 @@
 // Threading: user-interface thread (or the command's only thread); the
 // session is used only while a call runs.
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -34,6 +35,14 @@ class CVekSqlOdbc;
 // "本学期", "下学期", "假期" for semester 0, 1, 2.
 QString SemesterCaption(int xueqi);
 
+// The target semester of the last import the user started (`fallback`
+// before the first one), and remembering it: the import dialog opens on
+// it, since a new term's timetable is usually imported into "下学期"
+// several times.  Only an import that is started is remembered, not a
+// semester merely chosen to look at a preview.
+int RememberedSemester(int fallback);
+void RememberSemester(int xueqi);
+
 // The rooms, periods and week count of the semester that receives the
 // import.
 struct CImportCampus {
@@ -44,6 +53,7 @@ struct CImportCampus {
     };
     int xueqi = 0;
     int weekCount = 0;
+    QDate startDay;  // first day of the semester, invalid when not set
     PeriodList periods;
     // RoomKey(name) -> room.
     QHash<QString, Room> rooms;
@@ -86,6 +96,9 @@ struct ImportRow {
     bool takenAtWrite = false;
     // Ready, and every cell already holds its text: writing changes nothing.
     bool unchanged = false;
+    // The last week the meeting names when its weeks lie beyond the
+    // semester's week count (an error row), else 0.
+    int beyondWeek = 0;
 };
 
 // An existing arrangement (a text in one room and weekday) that the
@@ -155,6 +168,17 @@ struct ImportResult {
     int Rejected() const { return skipped + duplicates + errors; }
 };
 
+// Why the file seems to be another term's timetable than the one of the
+// semester it is previewed against, as one or two Chinese sentences; empty
+// when nothing says so.  Deliberately cautious, so that it is never cried
+// wolf: either most of the meetings whose time was read (at least two) use
+// weeks beyond the semester's week count, or the file's title lines or its
+// term column (学年学期, 开课学期 ...) name exactly one term, such as
+// "2027-2028学年第一学期", "2027-2028-1" or "2027年春季", that begins more
+// than two months away from the semester's first day (a first term begins
+// around the 1st of September, a second around the 1st of March).
+QString OtherTermWarning(const CTimetablePreview& preview, const CImportCampus& campus);
+
 // Progress: rows done and rows to do; returning false cancels the import.
 using ImportProgress = std::function<bool(int done, int total)>;
 
@@ -163,7 +187,9 @@ using ImportProgress = std::function<bool(int done, int total)>;
 // Rows ready at the preview whose cells were taken since are not written:
 // they become conflicts (takenAtWrite) in `preview` and in the result, and
 // so in the rejected rows.  Raises CDBException after rolling back (a lock
-// timeout when another session holds the cells too long).
+// timeout when another session holds the cells too long).  The rows of
+// `preview` change only once the import is committed: after a failure or
+// Cancel they are as the preview left them.
 ImportResult RunImport(CVekSqlOdbc& db, const CImportCampus& campus, CTimetablePreview& preview,
                        const ImportOptions& options, const ImportProgress& progress = {});
 
@@ -191,6 +217,21 @@ QString DisplacedPath(const QString& path);
 // byte-order mark: 教室, 星期, 原有安排, 被覆盖的时间, 时间段数, 其余被删除的时间段数);
 // nothing (and an old file removed) when there are none.
 bool SaveDisplaced(const ImportResult& result, const CImportCampus& campus, const QString& path, QString& error);
+
+// The files an import leaves beside the original and what became of them.
+struct ImportFiles {
+    QString rejected;   // RejectedPath when it was written, else empty
+    QString displaced;  // DisplacedPath when it was written, else empty
+    QStringList errors; // "无法写入…", one per file that could not be written
+};
+// After an import (the dialog's and the command's alike): the file of the
+// rejected rows and the file of the displaced arrangements are written
+// when the import has something to put in them, and an old one (left by an
+// earlier import of the same file) is removed when it has not, so that
+// neither ever describes another import.  A dry run, a cancelled import
+// and one without a file name touch no file.
+ImportFiles SaveImportFiles(const CTimetablePreview& preview, const ImportResult& result, const CImportCampus& campus,
+                            const ImportOptions& options);
 
 // The report shown after an import (and printed by the command).
 QString ImportReport(const ImportResult& result, const QString& rejectedPath, const QString& displacedPath = {});

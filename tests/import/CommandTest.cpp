@@ -2,14 +2,16 @@
 #include <QProcess>
 #include <QTextStream>
 
+#include "DlgImportTimetable.h"
 #include "ImportCommand.h"
 #include "ImportFixture.h"
+#include "Modal.h"
 
 namespace {
 
 struct CommandCase {
     const char* name;
-    int file;             // 0 only ready rows, 1 every status, 2 header only
+    int file;             // 0 only ready rows, 1 every status, 2 header only, 3 file 0 titled next term
     const char* options;  // extra arguments, blank separated
     int password;         // 0 none, 1 the right one, 2 a wrong one
     int status;
@@ -24,6 +26,12 @@ const CommandCase kCommands[] = {
     {"overwrite", 1, "--overwrite", 1, ImportCommand::kRowsRejected, "(其中覆盖原有安排2条)", 32},
     {"header only", 2, "", 1, ImportCommand::kBadInput, "文件只有标题行，没有课程", 0},
     {"no semester", 0, "--semester", 1, ImportCommand::kBadInput, "", 0},
+    {"other term", 3, "", 1, ImportCommand::kOtherTerm,
+     "这个课表看来属于另一个学期：文件标明“2027-2028学年第一学期”(约2027年9月开学)，而本学期从2026年9月7日开始。"
+     "没有写入任何数据。确实要导入到本学期时，请加上--force。",
+     0},
+    {"other term dry run", 3, "--dry-run", 1, ImportCommand::kOtherTerm, "请加上--force", 0},
+    {"other term forced", 3, "--force", 1, ImportCommand::kAllWritten, "(已指定--force，仍然导入到本学期)", 32 + 16},
     {"no password", 0, "", 0, ImportCommand::kDatabaseFailed, "数据库错误，没有写入任何数据", 0},
     {"wrong password", 0, "", 2, ImportCommand::kDatabaseFailed, "数据库错误，没有写入任何数据", 0},
 };
@@ -33,11 +41,13 @@ class CommandTest : public ImportTest, public ::testing::WithParamInterface<Comm
 TEST_P(CommandTest, ExitStatusAndReport)
 {
     const CommandCase& c = GetParam();
+    const QString clean = QStringLiteral("课程名称,教学班,上课地点,上课时间\n高等数学,数学2301,一教101,星期一第1-2节{第1-16周}\n"
+                                         "高等数学,数学2301,二教201,星期三第1节{1-16周}\n");
     const QString files[] = {
-        QStringLiteral("课程名称,教学班,上课地点,上课时间\n高等数学,数学2301,一教101,星期一第1-2节{第1-16周}\n"
-                       "高等数学,数学2301,二教201,星期三第1节{1-16周}\n"),
+        clean,
         EveryStatusFile(),
         QStringLiteral("课程名称,教学班,上课地点,上课时间\n"),
+        QStringLiteral("2027-2028学年第一学期课表\n") + clean,
     };
     const QString path = WriteFile(QStringLiteral("课表.csv"), files[c.file]);
     QStringList args{QStringLiteral("tessarium-import"), path, QStringLiteral("--server"), QStringLiteral("(local)"),
@@ -103,6 +113,44 @@ TEST_F(ImportTest, DryRunLeavesEveryFileUntouched)
         QFile file(beside);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(file.readAll()), old) << beside.toStdString();
+    }
+}
+
+// Files beside the original left by an earlier import of the same file
+// (rows rejected then, arrangements displaced then) are removed by an
+// import that has nothing to put in them, whether it ran in the dialog or
+// as the command: they would describe another import.
+TEST_F(ImportTest, OldFilesBesideTheOriginalGoWhenTheImportHasNothingForThem)
+{
+    const QString file = QStringLiteral("课程名称,上课地点,上课时间\n高等数学,%1,星期一第1-2节{1-16周}\n");
+    const struct {
+        const char* way;
+        const char* name;
+        const char* room;
+    } ways[] = {{"dialog", "甲.csv", "一教101"}, {"command", "乙.csv", "二教201"}};
+    for (const auto& w : ways) {
+        const QString path = WriteFile(QString::fromUtf8(w.name), file.arg(QString::fromUtf8(w.room)));
+        for (const QString& beside : {RejectedPath(path), DisplacedPath(path)})
+            WriteFile(QFileInfo(beside).fileName(), QStringLiteral("旧文件\n"));
+        if (QByteArray(w.way) == "dialog") {
+            CDlgImportTimetable dlg(m_database.Db(), 0);
+            ASSERT_TRUE(dlg.OpenFile(path));
+            Modal::Script script;
+            EXPECT_EQ(dlg.Import().written, 1);
+            EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("写入1条课程安排；跳过冲突0条，重复0条，错误0条。")});
+        } else {
+            qputenv("TESSARIUM_PASSWORD", TestServer::SaPassword().toUtf8());
+            QString outText, errText;
+            QTextStream out(&outText), err(&errText);
+            EXPECT_EQ(ImportCommand::Run({QStringLiteral("tessarium-import"), path, QStringLiteral("--server"),
+                                          QStringLiteral("(local)"), QStringLiteral("--database"), m_database.Name(),
+                                          QStringLiteral("--semester"), QStringLiteral("0")},
+                                         out, err),
+                      ImportCommand::kAllWritten);
+            qunsetenv("TESSARIUM_PASSWORD");
+        }
+        EXPECT_FALSE(QFile::exists(RejectedPath(path))) << w.way;
+        EXPECT_FALSE(QFile::exists(DisplacedPath(path))) << w.way;
     }
 }
 

@@ -1,5 +1,8 @@
 // The import dialog offscreen: preview with filter and sort, import through
 // the button with its report, Cancel, a refused file, and the menu route.
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -134,6 +137,130 @@ TEST_F(ImportTest, MenuCommandOpensTheDialog)
     EXPECT_EQ(ScreenRouter::Open(Cmd::ImportTimetable, ScreenRequest{}), QDialog::Rejected);
     EXPECT_EQ(script.events.size(), 1u);
     EXPECT_TRUE(opened);
+}
+
+}  // namespace
+
+namespace {
+
+// The two ways of overwriting as the dialog offers them: the arrangements
+// that would lose cells are listed before, and the choice decides whether
+// the rest of each stays (a fragment) or goes.  物理系 has 一教102 on
+// Tuesdays, periods 3-4; 化学系 gets 二教201 on Thursdays, periods 1-2.
+TEST_F(ImportTest, DialogOverwritesOnlyTheOverlapOrTheDisplacedArrangementsWhole)
+{
+    m_database.Db().ExecuteSql(QStringLiteral(
+        "update room_ap set ap_user = '化学系' where ap_roomid = 13 and ap_dateid % 10 = 4 and ap_jiecidm in (1, 2)"));
+    const struct {
+        int choice;
+        const char* row;
+        const char* listed;  // first line of the displaced list
+        const char* report;  // part of the report
+        const char* owner;
+        int left;            // cells the owner keeps
+    } cases[] = {
+        {0, "线性代数,一教102,星期二第3节{1-8周}", "一教102 星期二 物理系：第1-8周 第三节(8个时间段)",
+         "1项原有安排被覆盖：\n  一教102 星期二 物理系(8个时间段)", "物理系", 36 - 8},
+        {1, "线性代数,二教201,星期四第1节{1-8周}", "二教201 星期四 化学系：第1-8周 第一节(8个时间段)",
+         "1项原有安排被覆盖(已删除它们其余的28个时间段)", "化学系", 0},
+    };
+    for (const auto& c : cases) {
+        const QString path = WriteFile(QStringLiteral("覆盖%1.csv").arg(c.choice),
+                                       QStringLiteral("课程名称,上课地点,上课时间\n") + QString::fromUtf8(c.row));
+        CDlgImportTimetable dlg(m_database.Db(), 0);
+        ASSERT_TRUE(dlg.OpenFile(path));
+        EXPECT_FALSE(dlg.OverwriteChoice()->isEnabled());
+        EXPECT_TRUE(dlg.DisplacedList()->isHidden());
+        dlg.SetOverwrite(true);
+        QComboBox* choice = dlg.OverwriteChoice();
+        ASSERT_TRUE(choice->isEnabled());
+        EXPECT_EQ(choice->itemText(0), QStringLiteral("只覆盖重叠的时间段"));
+        EXPECT_EQ(choice->itemText(1), QStringLiteral("删除被覆盖安排的全部时间段"));
+        choice->setCurrentIndex(c.choice);
+        EXPECT_FALSE(dlg.DisplacedList()->isHidden());
+        const QStringList listed = dlg.DisplacedList()->toPlainText().split(QLatin1Char('\n'));
+        ASSERT_EQ(listed.size(), 2);
+        EXPECT_EQ(listed[0], QStringLiteral("覆盖后以下1项原有安排会失去时间段："));
+        EXPECT_TRUE(listed[1].startsWith(QString::fromUtf8(c.listed))) << listed[1].toStdString();
+
+        Modal::Script script;
+        EXPECT_EQ(dlg.Import().overwritten, 1);
+        ASSERT_EQ(script.Messages().size(), 1);
+        EXPECT_TRUE(script.Messages()[0].startsWith(QStringLiteral("写入1条课程安排(其中覆盖原有安排1条)")));
+        EXPECT_TRUE(script.Messages()[0].contains(QString::fromUtf8(c.report))) << script.Messages()[0].toStdString();
+        EXPECT_TRUE(script.Messages()[0].contains(DisplacedPath(path)));
+        EXPECT_TRUE(QFile::exists(DisplacedPath(path)));
+        EXPECT_EQ(Count(QStringLiteral("select count(*)::integer from room_ap where ap_user = '%1'")
+                            .arg(QString::fromUtf8(c.owner))
+                            .toUtf8()
+                            .constData()),
+                  c.left)
+            << c.owner;
+    }
+}
+
+// The target semester is remembered when an import is started, not when
+// it is merely chosen; the dialog opens on it and names it on its button.
+TEST_F(ImportTest, DialogOpensOnTheSemesterOfTheLastImport)
+{
+    const QString path = WriteFile(QStringLiteral("课表.csv"),
+                                   QStringLiteral("课程名称,上课地点,上课时间\n高等数学,一教101,星期一第1-2节{1-16周}\n"));
+    {
+        CDlgImportTimetable dlg(m_database.Db(), 0);
+        EXPECT_EQ(dlg.ImportButton()->text(), QStringLiteral("导入到本学期"));
+        dlg.SetSemester(1);
+        EXPECT_EQ(dlg.ImportButton()->text(), QStringLiteral("导入到下学期"));
+    }
+    {
+        CDlgImportTimetable dlg(m_database.Db(), 0);
+        EXPECT_EQ(dlg.SemesterBox()->currentText(), QStringLiteral("本学期"));
+        ASSERT_TRUE(dlg.OpenFile(path));
+        Modal::Script script;
+        EXPECT_EQ(dlg.Import().written, 1);
+    }
+    // Opened from 下学期, the dialog still proposes the semester imported into.
+    CDlgImportTimetable again(m_database.Db(), 1);
+    EXPECT_EQ(again.SemesterBox()->currentText(), QStringLiteral("本学期"));
+    EXPECT_EQ(again.ImportButton()->text(), QStringLiteral("导入到本学期"));
+}
+
+// A file titled for next year's first term, previewed against the running
+// semester (begun 7 September 2026): a warning under the preview, and a
+// question whose default is No before anything is written.
+TEST_F(ImportTest, DialogAsksBeforeImportingAnotherTermsTimetable)
+{
+    const QString rows = QStringLiteral("课程名称,上课地点,上课时间\n高等数学,一教101,星期一第1-2节{1-16周}\n");
+    CDlgImportTimetable dlg(m_database.Db(), 0);
+    ASSERT_TRUE(dlg.OpenFile(WriteFile(QStringLiteral("本学期.csv"), QStringLiteral("2026-2027学年第一学期课表\n") + rows)));
+    EXPECT_TRUE(dlg.OtherTermLine()->isHidden());
+    ASSERT_TRUE(dlg.OpenFile(WriteFile(QStringLiteral("下学年.csv"), QStringLiteral("2027-2028学年第一学期课表\n") + rows)));
+    const QString warning = QStringLiteral(
+        "这个课表看来属于另一个学期：文件标明“2027-2028学年第一学期”(约2027年9月开学)，而本学期从2026年9月7日开始。");
+    EXPECT_FALSE(dlg.OtherTermLine()->isHidden());
+    EXPECT_TRUE(dlg.OtherTermLine()->text().startsWith(warning));
+    EXPECT_TRUE(dlg.ImportButton()->isEnabled());
+
+    for (const int answer : {int(QMessageBox::No), int(QMessageBox::Yes)}) {
+        Modal::Script script;
+        script.Answer(answer);
+        const ImportResult result = dlg.Import();
+        ASSERT_FALSE(script.events.empty());
+        const Modal::Event& asked = script.events.front();
+        EXPECT_EQ(asked.text, warning + QStringLiteral("\n仍然导入到本学期吗？"));
+        EXPECT_EQ(asked.buttons, Modal::Buttons::YesNo);
+        EXPECT_EQ(asked.defaultButton, QMessageBox::No);
+        if (answer == QMessageBox::No) {
+            EXPECT_TRUE(result.cancelled);
+            EXPECT_EQ(script.events.size(), 1u);
+            EXPECT_EQ(Count("select count(*)::integer from room_ap where ap_user = '高等数学'"), 0);
+            EXPECT_EQ(RememberedSemester(2), 2);
+        } else {
+            EXPECT_EQ(result.written, 1);
+            EXPECT_EQ(script.Messages().value(1), QStringLiteral("写入1条课程安排；跳过冲突0条，重复0条，错误0条。"));
+            EXPECT_EQ(Count("select count(*)::integer from room_ap where ap_user = '高等数学'"), 32);
+            EXPECT_EQ(RememberedSemester(2), 0);
+        }
+    }
 }
 
 }  // namespace

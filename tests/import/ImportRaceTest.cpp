@@ -11,6 +11,7 @@
 
 #include "DBException.h"
 #include "ImportFixture.h"
+#include "UnitOfWork.h"
 
 namespace {
 
@@ -60,6 +61,66 @@ TEST_F(ImportTest, LendingAfterThePreviewSurvivesAndIsReportedAsAConflict)
     ASSERT_EQ(lines.size(), 1 + 9);
     EXPECT_EQ(lines[1].value(6), QStringLiteral("2"));
     EXPECT_TRUE(lines[1].value(4).startsWith(QStringLiteral("冲突："))) << lines[1].value(4).toStdString();
+}
+
+// The import's unit fails after the write has told which rows it wrote,
+// found unchanged or found taken (here: its history entry waits for a
+// table another session holds, until the lock timeout): the timetable is
+// as before, and so are the preview's rows, so neither the dialog's table
+// nor a file of rejected rows claims what did not happen.  Once the other
+// session lets go, the same preview imports and says so.
+TEST_F(ImportTest, FailedImportLeavesThePreviewRowsAsTheyWere)
+{
+    const QString path = WriteFile(QStringLiteral("课表.csv"),
+                                   QStringLiteral("课程名称,上课地点,上课时间\n"
+                                                  "高等数学,一教101,星期一第1-2节{1-16周}\n"   // written
+                                                  "物理系,一教102,星期二第3-4节{1-18周}\n"     // already there
+                                                  "化学,二教201,星期三第1节{1-4周}\n"));       // taken after the preview
+    CTimetablePreview preview;
+    ASSERT_TRUE(Preview(path, preview));
+    ASSERT_EQ(preview.Count(ImportStatus::Ready), 3);
+    ASSERT_TRUE(preview.Rows()[1].unchanged);
+
+    CVekSqlOdbc& db = m_database.Db();
+    CVekSqlOdbc other = m_database.Connect();
+    other.ExecuteSql(QStringLiteral("{call room_ap_update (?,?,?,?)}"), {QStringLiteral("化学系开会"), 13, 23, QStringLiteral("1")});
+    const std::set<Cell> before = UsedCells();
+    auto state = [&] {
+        std::vector<std::tuple<ImportStatus, QString, bool, bool>> rows;
+        for (const ImportRow& row : preview.Rows())
+            rows.emplace_back(row.status, row.reason, row.unchanged, row.takenAtWrite);
+        return rows;
+    };
+    const auto previewed = state();
+
+    ImportOptions options;
+    options.fileName = path;
+    {
+        CUnitOfWork hold(other);
+        other.ExecuteSql(QStringLiteral("lock table tessarium_lend_history in exclusive mode"));
+        db.ExecuteSql(QStringLiteral("set lock_timeout = '300ms'"));
+        try {
+            RunImport(db, m_campus, preview, options);
+            ADD_FAILURE() << "the import did not wait for the history";
+        } catch (const CDBException& e) {
+            EXPECT_TRUE(e.IsLockTimeout()) << e.m_strError.toStdString();
+        }
+    }
+    other.Disconnect();
+    EXPECT_TRUE(db.IsAutoCommit());
+    EXPECT_EQ(UsedCells(), before);
+    EXPECT_EQ(Count("select count(*)::integer from tessarium_lend_history"), 0);
+    EXPECT_EQ(state(), previewed);
+    // Nothing rejected: the file would hold the header only.
+    EXPECT_EQ(RejectedCsv(preview, false).count(QStringLiteral("\r\n")), 1);
+
+    const ImportResult result = RunImport(db, m_campus, preview, options);
+    EXPECT_EQ(result.written, 1);
+    EXPECT_EQ(result.unchanged, 1);
+    EXPECT_EQ(result.takenSincePreview, 1);
+    EXPECT_TRUE(preview.Rows()[2].takenAtWrite);
+    EXPECT_EQ(preview.Rows()[2].status, ImportStatus::Conflict);
+    EXPECT_EQ(SmallCampus::Cell(db, 13, 23, 1), QStringLiteral("化学系开会"));
 }
 
 // `count` meetings on 一教101 and 二教201, Monday to Friday, weeks 1-18,

@@ -16,7 +16,6 @@
 #include <QProgressDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -132,11 +131,9 @@ CDlgImportTimetable::CDlgImportTimetable(CVekSqlOdbc& db, int xueqi, QWidget* pa
     m_pSemester = new QComboBox;
     for (int i = 0; i < 3; ++i)
         m_pSemester->addItem(SemesterCaption(i), i);
-    // The target semester is the one of the last import (a new term's
-    // timetable is usually imported into "下学期" several times), shown on
-    // the import button too.
-    const QVariant remembered = QSettings().value(QStringLiteral("Import/Semester"));
-    m_pSemester->setCurrentIndex(qBound(0, remembered.isValid() ? remembered.toInt() : xueqi, 2));
+    // The target semester is the one of the last import, shown on the
+    // import button too.
+    m_pSemester->setCurrentIndex(RememberedSemester(xueqi));
     m_pFileInfo = new QLabel(QString::fromUtf8(kHelpColumns));
     m_pFileInfo->setWordWrap(true);
 
@@ -230,6 +227,10 @@ CDlgImportTimetable::CDlgImportTimetable(CVekSqlOdbc& db, int xueqi, QWidget* pa
     m_pDisplaced->setReadOnly(true);
     m_pDisplaced->setMaximumHeight(90);
     m_pDisplaced->setVisible(false);
+    m_pOtherTerm = new QLabel;
+    m_pOtherTerm->setWordWrap(true);
+    m_pOtherTerm->setStyleSheet(QStringLiteral("color: #B00020; font-weight: bold;"));
+    m_pOtherTerm->setVisible(false);
     m_pImport = new QPushButton(QStringLiteral("导入"));
     m_pImport->setEnabled(false);
     auto* close = new QPushButton(QStringLiteral("关闭"));
@@ -247,6 +248,7 @@ CDlgImportTimetable::CDlgImportTimetable(CVekSqlOdbc& db, int xueqi, QWidget* pa
     layout->addLayout(previewRow);
     layout->addWidget(m_pTable, 1);
     layout->addWidget(m_pDisplaced);
+    layout->addWidget(m_pOtherTerm);
     layout->addLayout(bottom);
     setLayout(layout);
     resize(1000, 680);
@@ -254,7 +256,6 @@ CDlgImportTimetable::CDlgImportTimetable(CVekSqlOdbc& db, int xueqi, QWidget* pa
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
     connect(m_pPreviewButton, &QPushButton::clicked, this, [this] { Preview(); });
     connect(m_pSemester, &QComboBox::currentIndexChanged, this, [this] {
-        QSettings().setValue(QStringLiteral("Import/Semester"), m_pSemester->currentData().toInt());
         ShowTarget();
         if (m_bPreviewed)
             Preview();
@@ -388,6 +389,8 @@ bool CDlgImportTimetable::Preview()
     m_pImport->setEnabled(false);
     m_pModel->SetRows(nullptr, nullptr);
     m_pCounts->clear();
+    m_sOtherTerm.clear();
+    m_pOtherTerm->setVisible(false);
     if (m_table.rows.isEmpty())
         return false;
     const CColumnMap map = Columns();
@@ -412,6 +415,11 @@ bool CDlgImportTimetable::Preview()
         return false;
     }
     RememberColumns(map, m_table.header);
+    // A file that looks like another term's is said so at once, and asked
+    // about again before anything is written.
+    m_sOtherTerm = OtherTermWarning(m_preview, m_campus);
+    m_pOtherTerm->setText(m_sOtherTerm + QStringLiteral("请确认“导入到”选的学期。"));
+    m_pOtherTerm->setVisible(!m_sOtherTerm.isEmpty());
     m_bPreviewed = true;
     m_pModel->SetRows(&m_preview, &m_campus);
     ShowCounts();
@@ -444,6 +452,14 @@ ImportResult CDlgImportTimetable::Import()
     ImportResult result;
     if (!m_bPreviewed)
         return result;
+    const int xueqi = m_campus.xueqi;
+    if (!m_sOtherTerm.isEmpty() &&
+        Modal::MessageBox(this, m_sOtherTerm + QStringLiteral("\n仍然导入到%1吗？").arg(SemesterCaption(xueqi)),
+                          Modal::Buttons::YesNo, Modal::Icon::Warning, QMessageBox::No) != QMessageBox::Yes) {
+        result.cancelled = true;
+        return result;
+    }
+    RememberSemester(xueqi);
     ImportOptions options;
     options.overwrite = m_pOverwrite->isChecked();
     options.removeDisplaced = m_pWhole->currentIndex() == 1;
@@ -465,21 +481,10 @@ ImportResult CDlgImportTimetable::Import()
         Modal::Warn(this, QStringLiteral("导入失败，课表没有任何改动。"));
         return result;
     }
-    QString rejectedPath, error;
-    if (!result.cancelled && result.Rejected() > 0) {
-        if (SaveRejected(m_preview, options.overwrite, m_sPath, error))
-            rejectedPath = RejectedPath(m_sPath);
-        else
-            Modal::Warn(this, error);
-    }
-    QString displacedPath;
-    if (!result.cancelled) {
-        if (!SaveDisplaced(result, m_campus, m_sPath, error))
-            Modal::Warn(this, error);
-        else if (!result.displaced.isEmpty())
-            displacedPath = DisplacedPath(m_sPath);
-    }
-    Modal::Info(this, ImportReport(result, rejectedPath, displacedPath));
+    const ImportFiles files = SaveImportFiles(m_preview, result, m_campus, options);
+    for (const QString& error : files.errors)
+        Modal::Warn(this, error);
+    Modal::Info(this, ImportReport(result, files.rejected, files.displaced));
     if (!result.cancelled)
         accept();
     return result;

@@ -59,8 +59,12 @@ public:
     // The preview of the open file under the chosen columns and semester.
     // False when the file as a whole cannot be imported (a message said why).
     bool Preview();
-    // Imports what the preview allows; shows the report.  Returns the
-    // result (cancelled when the user stopped it, nothing written).
+    // Imports what the preview allows; shows the report.  A file that looks
+    // like another term's (OtherTermWarning, also shown under the preview)
+    // is imported only when the user answers Yes to the question.  Starting
+    // the import remembers its semester for the next time the dialog opens.
+    // Returns the result (cancelled when the user stopped it or answered
+    // No: nothing written).
     ImportResult Import();
 
     void SetColumns(const CColumnMap& map);
@@ -76,6 +80,11 @@ public:
     QTableView* Table() const { return m_pTable; }
     QSortFilterProxyModel* Proxy() const { return m_pProxy; }
     QPushButton* ImportButton() const { return m_pImport; }
+    QComboBox* SemesterBox() const { return m_pSemester; }
+    QComboBox* OverwriteChoice() const { return m_pWhole; }
+    QPlainTextEdit* DisplacedList() const { return m_pDisplaced; }
+    // The warning that the file looks like another term's (hidden when not).
+    QLabel* OtherTermLine() const { return m_pOtherTerm; }
 
     // Answers the progress callback (tests replace it to cancel).
     ImportProgress m_fnProgress;
@@ -92,6 +101,7 @@ private:
     CImportCampus m_campus;
     CTimetablePreview m_preview;
     bool m_bPreviewed = false;
+    QString m_sOtherTerm;  // OtherTermWarning of the preview
 
     QLineEdit* m_pFile = nullptr;
     QLabel* m_pFileInfo = nullptr;
@@ -110,6 +120,7 @@ private:
     QCheckBox* m_pOverwrite = nullptr;
     QComboBox* m_pWhole = nullptr;
     QPlainTextEdit* m_pDisplaced = nullptr;
+    QLabel* m_pOtherTerm = nullptr;
     QPushButton* m_pPreviewButton = nullptr;
     QPushButton* m_pImport = nullptr;
 };
