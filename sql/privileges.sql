@@ -115,3 +115,6 @@ grant execute on function
     tess_import_displaced_list(),
     tess_import_analyze()
     to "管理", "超级管理员";
+
+-- The day check of the day search, which runs with the caller's rights.
+grant execute on function tess_search_day(integer, integer, integer) to "查看", "管理", "超级管理员";

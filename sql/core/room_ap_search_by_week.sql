@@ -3,8 +3,9 @@
 -- of p_jieci: one row per room with its name, head count (exam places for
 -- the use type "考试", else seats), per-semester id, building name, room
 -- number and room id.  A used or closed cell in any of these weeks excludes
--- the room.  p_use: use type code, -2 for all.  p_count is implied by
--- p_jieci.
+-- the room.  A cell not made yet reads as the fill will make it (as in the
+-- day search): free in an unrestricted room, closed in a restricted one.
+-- p_use: use type code, -2 for all.  p_count is implied by p_jieci.
 create function room_ap_search_by_week(p_day integer, p_start integer, p_end integer, p_jieci varchar,
                                        p_parity integer, p_use integer, p_xueqi integer, p_count integer)
 returns table (roomname varchar(255), headcount integer, id integer, louname varchar(30),
@@ -18,6 +19,8 @@ declare
     v_dateids integer[];
     v_jiecis  integer[];
     v_cells   integer;
+    v_first   integer;
+    v_last    integer;
 begin
     select array_agg(distinct t.dateid), array_agg(distinct t.jiecidm)
       into v_dateids, v_jiecis
@@ -28,25 +31,31 @@ begin
         return;   -- no day of the semester matches: nothing can be lent
     end if;
 
+    -- The semester's rooms have ids in this range (mostly together): the
+    -- read of used cells stays within the semester.
+    select min(x.id), max(x.id) into v_first, v_last from room_xueqi x where x.room_xueqi = p_xueqi;
+
     -- A room qualifies when none of its target cells is used or closed
     -- (one range of the index of used cells per day and period, for every
-    -- room at once) and all of them exist (one key lookup per cell, for
-    -- the remaining rooms only).
+    -- room at once) and, for a restricted room, all of them exist (one key
+    -- look-up per cell, for those few rooms only).
     return query
     with used_rooms as (
         select distinct a.ap_roomid
           from room_ap a
          where a.ap_dateid = any (v_dateids) and a.ap_jiecidm = any (v_jiecis) and a.ap_user <> ''
+           and a.ap_roomid between v_first and v_last
     )
     select v.roomname, case when v_exam then v.zkrs else v.zws end, v.id, v.louname, v.room, v.croomid
       from view_tessarium v
      where v.room_xueqi = p_xueqi
        and (p_use = -2 or v.use_xz = p_use)
        and v.id not in (select u.ap_roomid from used_rooms u)
-       and (select count(*)
-              from unnest(v_dateids) as d
-             cross join unnest(v_jiecis) as j
-              join room_ap a on a.ap_roomid = v.id and a.ap_dateid = d and a.ap_jiecidm = j) = v_cells
+       and (v.limit_xz = 1000
+            or (select count(*)
+                  from unnest(v_dateids) as d
+                 cross join unnest(v_jiecis) as j
+                  join room_ap a on a.ap_roomid = v.id and a.ap_dateid = d and a.ap_jiecidm = j) = v_cells)
      order by v.roomname;
 end
 $$;

@@ -1,7 +1,7 @@
 -- Lending by week and the fill page: room_ap_search_by_week,
 -- room_ap_prefill_limit, room_ap_prefill and room_ap_fill.
 begin;
-select plan(23);
+select plan(25);
 \ir fixtures/campus.sql
 
 create function pg_temp.weeks_of(p_room int, p_day int, p_period int, p_user text) returns int[] language sql as $$
@@ -36,10 +36,20 @@ select results_eq($$ select id from room_ap_search_by_week(2, 2, 6, '1', 1, -2, 
                   'odd weeks only: the room used in week 5 is left out');
 select results_eq($$ select id from room_ap_search_by_week(2, 2, 6, '1', 2, -2, 0, 1) order by id $$,
                   $$ values (11), (12), (13) $$, 'even weeks only: the room used in week 5 is offered');
+-- A target cell not made yet reads as the fill will make it: free in an
+-- unrestricted room, closed in a restricted one.
 delete from room_ap where ap_roomid = 13 and ap_dateid = 62 and ap_jiecidm = 1;
 select results_eq($$ select id from room_ap_search_by_week(2, 2, 6, '1', 2, -2, 0, 1) order by id $$,
-                  $$ values (11), (12) $$, 'a room whose target cell was not made yet is not offered');
+                  $$ values (11), (12), (13) $$, 'an unrestricted room whose target cell was not made yet is offered');
 insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user) values (13, 62, 1, '');
+update room_ap set ap_user = '' where ap_roomid = 14 and ap_dateid in (22, 42, 62) and ap_jiecidm = 1;
+select results_eq($$ select id from room_ap_search_by_week(2, 2, 6, '1', 2, -2, 0, 1) order by id $$,
+                  $$ values (11), (12), (13), (14) $$, 'a restricted room whose target cells were opened is offered');
+delete from room_ap where ap_roomid = 14 and ap_dateid = 62 and ap_jiecidm = 1;
+select results_eq($$ select id from room_ap_search_by_week(2, 2, 6, '1', 2, -2, 0, 1) order by id $$,
+                  $$ values (11), (12), (13) $$, 'a restricted room whose target cell was not made yet is not offered');
+insert into room_ap (ap_roomid, ap_dateid, ap_jiecidm, ap_user) values (14, 62, 1, '禁用');
+update room_ap set ap_user = '禁用' where ap_roomid = 14 and ap_dateid in (22, 42) and ap_jiecidm = 1;
 select results_eq($$ select headcount from room_ap_search_by_week(2, 1, 18, '3', 0, 2, 0, 1) $$,
                   $$ values (60) $$, 'the use type 考试 reports exam places');
 
