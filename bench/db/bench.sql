@@ -60,10 +60,15 @@ select string_agg(building::text, ',') as targets from (select building from bui
 
 select pg_temp.bench('reference: sequential scan of one semester''s cells',
     $$select count(*), count(*) filter (where ap_user <> '') from bench_sem0$$, 5, null);
+-- The day search is written into the query that calls it: the rows are
+-- checked for their texts so that the server makes every column the
+-- program reads (a bare count would let it skip the cells).
 select pg_temp.bench('room_ap_search, one day, no head counts',
-    $$select count(*) from room_ap_search('2', 2, 3, '0', -2, '1,2', '', '')$$, 5, 10);
+    $$select count(*) from room_ap_search('2', 2, 3, '0', -2, '1,2', '', '') r
+       where r.ap_user is not null and r.roomname is not null and r.louname is not null$$, 5, 10);
 select pg_temp.bench('room_ap_search, one day, head counts 60-120',
-    $$select count(*) from room_ap_search('2', 2, 3, '0', -2, '1,2', '60', '120')$$, 5, 10);
+    $$select count(*) from room_ap_search('2', 2, 3, '0', -2, '1,2', '60', '120') r
+       where r.ap_user is not null and r.roomname is not null and r.louname is not null$$, 5, 10);
 select pg_temp.bench('room_ap_search_by_week, weeks 1-18, 2 periods',
     $$select count(*) from room_ap_search_by_week(2, 1, 18, '1,2', 0, -2, 0, 2)$$, 5, 50);
 select pg_temp.bench('room_ap_search_by_week, odd weeks 1-18, 2 periods',
