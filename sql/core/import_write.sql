@@ -34,9 +34,23 @@ begin
             overwrite integer not null check (overwrite in (0, 2))
         ) on commit drop;
     end if;
+    -- The lists the program sends are plain "1,2,3": those are read in
+    -- one step; any other list goes through the readers of every writer,
+    -- which read it as they do or refuse it with their message.
     insert into tess_import_meeting (k, roomid, day, weeks, jieci, usr, overwrite)
-    select m.k, m.r, m.d, tess_int_list(m.w), tess_period_list(m.j), coalesce(m.u, ''), m.o
+    select m.k, m.r, m.d,
+           case when m.w ~ '^[0-9]{1,9}(,[0-9]{1,9})*$' then string_to_array(m.w, ',')::integer[]
+                else tess_int_list(m.w) end,
+           case when m.j ~ '^[0-9]{1,9}(,[0-9]{1,9})*$' then string_to_array(m.j, ',')::integer[]
+                else tess_period_list(m.j) end,
+           coalesce(m.u, ''), m.o
       from unnest(p_k, p_roomid, p_day, p_weeks, p_jieci, p_user, p_overwrite) as m(k, r, d, w, j, u, o);
+    -- Every period named must exist (refused as the period reader does).
+    perform tess_period_list(d.j::varchar)
+       from (select distinct j from unnest(p_jieci) as l(j)) d
+      where exists (select 1 from unnest(string_to_array(d.j, ',')) as i(item)
+                     where btrim(i.item) ~ '^[0-9]{1,9}$'
+                       and not exists (select 1 from room_jieci r where r.jieciid = btrim(i.item)::integer));
     return (select count(*) from tess_import_meeting);
 end
 $$;

@@ -93,13 +93,29 @@ QString MeetingCells(const QString& filter)
 
 QVector<Taken> FindTaken(CVekSqlOdbc& db, const QVector<Meeting>& meetings)
 {
-    // Only the cells in use come back, counted per meeting.
-    const QString sql =
-        QStringLiteral("select t.i, (count(*) filter (where x.ap_user <> t.u))::integer, "
-                       "coalesce(min(case when x.ap_user not in ('禁用', t.u) then x.ap_user end), '')::varchar(255), "
-                       "(count(*) filter (where x.ap_user = '禁用' and t.u <> '禁用'))::integer, "
-                       "(count(*) filter (where x.ap_user = t.u))::integer ") +
-        MeetingCells(QStringLiteral("x.ap_user <> ''")) + QStringLiteral("group by t.i");
+    // Read from the kept usage of every room, weekday and period (each
+    // text with the weeks it holds as bits), which the timetable's triggers
+    // keep equal to the cells: one row per period of a meeting instead of
+    // one cell per week and period, and rows that a large write just made
+    // are read as fast as old ones.  The weeks a meeting shares with a
+    // text are counted as cells.  Only the cells in use come back, counted
+    // per meeting.
+    const QString sql = QStringLiteral(
+        "select t.i, "
+        "coalesce(sum(bit_count((e.weeks & t.mask)::bit(64))) filter (where e.u <> t.u), 0)::integer, "
+        "coalesce(min(case when e.u not in ('禁用', t.u) then e.u end), '')::varchar(255), "
+        "coalesce(sum(bit_count((e.weeks & t.mask)::bit(64))) filter (where e.u = '禁用' and t.u <> '禁用'), 0)::integer, "
+        "coalesce(sum(bit_count((e.weeks & t.mask)::bit(64))) filter (where e.u = t.u), 0)::integer "
+        "from (select t.i, t.r, t.d, t.j, t.u, "
+        "(select coalesce(bit_or(1::bigint << wk), 0) from unnest(string_to_array(t.w, ',')::integer[]) as wk "
+        "where wk between 1 and 62) as mask "
+        "from unnest(?::integer[], ?::integer[], ?::integer[], ?::varchar[], ?::varchar[], ?::varchar[]) "
+        "as t(i, r, d, w, j, u)) t "
+        "join room_ap_usage g on g.ap_roomid = t.r and g.ap_day = t.d "
+        "and g.ap_jiecidm = any (string_to_array(t.j, ',')::integer[]) "
+        "cross join unnest(g.users, g.weeks) as e(u, weeks) "
+        "where e.weeks & t.mask <> 0 "
+        "group by t.i");
     db.ExecuteSql(sql, MeetingArrays(meetings));
     QVector<Taken> taken;
     while (FetchRow(db)) {
