@@ -73,7 +73,10 @@ begin
         -- The summary's usage rows of the semester go in one statement;
         -- the trigger on the cells then finds nothing left to rewrite.
         delete from room_ap_usage u using room_xueqi x where x.id = u.ap_roomid and x.room_xueqi = 0;
-        delete from room_ap a using room_xueqi x where x.id = a.ap_roomid and x.room_xueqi = 0;
+        -- Removing the rooms removes their cells: the trigger on room_xueqi
+        -- deletes the cells of all the removed rooms in one statement,
+        -- reading the timetable once.  (Deleting the cells first would leave
+        -- that statement to step over every deleted cell again.)
         delete from room_xueqi x where x.room_xueqi = 0;
         update room_xueqi x set room_xueqi = 0 where x.room_xueqi = 1;
         update configer c

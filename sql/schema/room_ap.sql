@@ -36,19 +36,24 @@ create table room_ap (
 create index room_ap_used_by_day on room_ap (ap_dateid, ap_jiecidm, ap_roomid) include (ap_user)
     where ap_user <> '';
 
+-- The cells of the rooms a statement removed from their semesters go in one
+-- statement: removing a whole semester's rooms (the rollover) then reads the
+-- timetable once in table order, instead of one look per room that steps
+-- through the room's cells by the key and visits a table page for each.
 create function room_ap_delete_room_cells()
 returns trigger
 language plpgsql
 as $$
 begin
-    delete from room_ap a where a.ap_roomid = old.id;
-    return old;
+    delete from room_ap a where a.ap_roomid in (select o.id from tess_gone_rooms o);
+    return null;
 end
 $$;
 
 create trigger room_xueqi_delete_cells
     after delete on room_xueqi
-    for each row execute function room_ap_delete_room_cells();
+    referencing old table as tess_gone_rooms
+    for each statement execute function room_ap_delete_room_cells();
 
 create function room_ap_delete_period_cells()
 returns trigger

@@ -1,7 +1,7 @@
 -- Base data and the shapes the program reads: column types of the views and
 -- of every function's result (the ODBC reader refuses text and bigint).
 begin;
-select plan(14);
+select plan(15);
 
 select results_eq('select xueqi from configer order by xueqi', array[0, 1, 2],
                   'exactly the three semesters exist');
@@ -62,8 +62,14 @@ select results_eq('select ap_user::text from view_user where xueqi = 0 order by 
                   'view_user lists each user text of the semester once, without free or closed cells');
 
 -- A room leaving the semester takes its cells with it.
+create temp table cells_before as select ap_roomid, count(*)::int as n from room_ap group by 1;
 delete from room_xueqi where id = 13;
 select is((select count(*)::int from room_ap where ap_roomid = 13), 0, 'cells of a room leaving a semester are removed');
+-- Rooms of two semesters leaving in one statement take exactly their own cells.
+delete from room_xueqi where id in (12, 22);
+select results_eq('select ap_roomid, count(*)::int from room_ap group by 1 order by 1',
+                  'select ap_roomid, n from cells_before where ap_roomid not in (12, 13, 22) order by 1',
+                  'rooms leaving together lose their cells; every other room keeps all of its cells');
 
 select * from finish();
 rollback;
