@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@
 #include "SummaryScript.h"
 #include "TessariumAPHZ.h"
 #include "TessariumApp.h"
+#include "VekSqlOdbc.h"
 
 namespace {
 
@@ -48,6 +50,19 @@ void Time(const char* label, int runs, const std::function<void()>& step)
     std::sort(ms.begin(), ms.end());
     std::printf("%-58s median %8.1f ms   best %8.1f ms   (%d runs)\n", label, ms[ms.size() / 2], ms.front(), runs);
     std::fflush(stdout);
+}
+
+// A line of /proc/self/status ("VmHWM", "VmRSS") in MB, -1 where there is none.
+long StatusMegabytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
 }
 
 // "显示" with every period and every building.
@@ -77,6 +92,7 @@ int main(int argc, char* argv[])
         dialog.resize(1500, 900);
         dialog.show();
         CTessariumAPHZ& grid = *dialog.Grid();
+        std::printf("   memory before the summary: %ld MB\n", StatusMegabytes("VmRSS"));
 
         // The program's own polling of the worker (one tick a second)
         // rounds "显示" up to whole seconds; a short tick shows the work.
@@ -96,9 +112,29 @@ int main(int argc, char* argv[])
                     grid.GetColumnCount(), grid.PeriodsPerDay(), used,
                     grid.GetItemText(CTessariumAPHZ::kFirstPeriod, 0).toUtf8().constData());
 
+        std::printf("   memory with the summary open: peak %ld MB, now %ld MB\n", StatusMegabytes("VmHWM"),
+                    StatusMegabytes("VmRSS"));
+
         // The parts, on the user-interface thread.
         const StoreStatement summary = dialog.LastStatement();
+        QString count = summary.sql;
+        count.replace(QStringLiteral("{call "), QStringLiteral("select count(*) from "));
+        count.chop(1);
+        Time("   room_ap_hz on the server only (count of its rows)", 3,
+             [&] { app.m_db.ExecuteSql(count, summary.params); });
         Time("   room_ap_hz through ODBC (execute)", 3, [&] { app.m_db.ExecuteSql(summary.sql, summary.params); });
+        Time("   room_ap_hz + fetch of every row, no grid", 3, [&] {
+            app.m_db.ExecuteSql(summary.sql, summary.params);
+            while (SQL_SUCCEEDED(app.m_db.Fetch())) {
+            }
+        });
+        Time("   room_ap_hz + fetch + every column's text, no grid", 3, [&] {
+            app.m_db.ExecuteSql(summary.sql, summary.params);
+            QString text;
+            while (SQL_SUCCEEDED(app.m_db.Fetch()))
+                for (int c = 1; c <= 7; ++c)
+                    app.m_db.GetString(c, text);
+        });
         Time("   room_ap_hz + LoadSummaryRows (fetch, sort)", 3, [&] {
             app.m_db.ExecuteSql(summary.sql, summary.params);
             grid.LoadSummaryRows(app.m_db, grid.PeriodsPerDay());

@@ -54,6 +54,11 @@ void CTessariumAPHZ::CreateFixedColumns()
 
 void CTessariumAPHZ::BuildPeriodColumns(const QStringList& periodNames, bool editable)
 {
+    // The rows belong to the columns being replaced, and a new summary
+    // loads its own.  Emptied first, so each column added or removed moves
+    // no cells: with thousands of rooms shown, moving every cell once per
+    // column took longer than the summary itself.
+    ClearRows();
     for (int c = GetColumnCount() - 1; c >= kFirstPeriod; --c)
         DeleteColumn(c);
     for (int d = 0; d < 7; ++d)

@@ -48,6 +48,7 @@ public:
     // Replaces the period columns with one per weekday and period name
     // (title: weekday name and period name without trailing blanks, width
     // 120); `editable` decides the edit mode (1 editable, 0 read-only).
+    // Empties the rows: they belong to the former columns.
     void BuildPeriodColumns(const QStringList& periodNames, bool editable);
 
     // Fills the grid from the session's current result: groups of 7 x n
