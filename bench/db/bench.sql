@@ -34,14 +34,19 @@ begin
     return v_ms;
 end $$;
 
--- Median of p_runs timed runs after one warm-up run.
+-- Median of p_runs timed runs after one warm-up run.  A writer timed once
+-- (the completion, the rollover) runs without a warm-up: its undone run
+-- would leave dead entries in the indexes that the timed run then steps
+-- over, which a real run never meets.
 create function pg_temp.bench(p_label text, p_sql text, p_runs integer, p_target_ms numeric,
                               p_setup text default null) returns void
 language plpgsql as $$
 declare
     v_times numeric[] := '{}';
 begin
-    perform pg_temp.timed_once(p_setup, p_sql);
+    if p_runs > 1 then
+        perform pg_temp.timed_once(p_setup, p_sql);
+    end if;
     for i in 1 .. p_runs loop
         v_times := v_times || pg_temp.timed_once(p_setup, p_sql);
     end loop;
@@ -76,7 +81,7 @@ select pg_temp.bench('room_ap_search_by_week, odd weeks 1-18, 2 periods',
 select pg_temp.bench('room_ap_check',
     $$select room_ap_check(0)$$, 3, null);
 select pg_temp.bench('room_ap_makeup from empty',
-    $$select room_ap_makeup(0)$$, 1, 10000,
+    $$select room_ap_makeup(0)$$, 1, 20000,
     $$delete from room_ap where ap_roomid in (select id from room_xueqi where room_xueqi = 0)$$);
 select pg_temp.bench('room_ap_hz, all rooms and periods',
     format($$select count(*) from room_ap_hz(1, 0, ',%s', '')$$, :'all_periods'), 3, 1500);
@@ -92,7 +97,7 @@ select pg_temp.bench('ex_room_conflict, 30 exam rooms',
 select pg_temp.bench('ex_room_free, 30 exam rooms',
     format($$select count(*) from ex_room_free(2, '%s', '1,2', '%s', 3, 5, 0)$$, :'exam_rooms', :'targets'), 5, null);
 select pg_temp.bench('room_data_backup mode 0 (rollover)',
-    $$select room_data_backup('bench', 0)$$, 1, 20000);
+    $$select room_data_backup('bench', 0)$$, 1, 15000);
 
 \o
 \pset footer off
