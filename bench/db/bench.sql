@@ -80,9 +80,16 @@ select pg_temp.bench('room_ap_search_by_week, odd weeks 1-18, 2 periods',
     $$select count(*) from room_ap_search_by_week(2, 1, 18, '1,2', 1, -2, 0, 2)$$, 5, 50);
 select pg_temp.bench('room_ap_check',
     $$select room_ap_check(0)$$, 3, null);
-select pg_temp.bench('room_ap_makeup from empty',
-    $$select room_ap_makeup(0)$$, 1, 20000,
-    $$delete from room_ap where ap_roomid in (select id from room_xueqi where room_xueqi = 0)$$);
+-- Completing a semester whose rooms were just enabled, as after a
+-- rollover: the next semester's rooms are removed (with their cells) and
+-- enabled again, under new ids without cells.  (Deleting the cells of the
+-- same rooms instead would leave the completion to step over a deleted
+-- version of every cell it makes, which no real completion meets.)
+select pg_temp.bench('room_ap_makeup of newly enabled rooms',
+    $$select room_ap_makeup(1)$$, 1, 20000,
+    $$delete from room_xueqi where room_xueqi = 1;
+      insert into room_xueqi (room_xueqi, croomid, limit_xz)
+      select 1, x.croomid, x.limit_xz from room_xueqi x where x.room_xueqi = 0$$);
 select pg_temp.bench('room_ap_hz, all rooms and periods',
     format($$select count(*) from room_ap_hz(1, 0, ',%s', '')$$, :'all_periods'), 3, 1500);
 select pg_temp.bench('room_ap_hz, from week 5 on (strings cut to the weeks)',
