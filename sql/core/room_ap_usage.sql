@@ -110,7 +110,9 @@ begin
     -- only key share locks, which this lock leaves alone) and then reads
     -- the rows afresh, so two clerks writing cells of one room, day and
     -- period never build the row from the same old state and lose one
-    -- another's change.
+    -- another's change.  The rooms locked are those of the used cells
+    -- written or removed, the only ones whose rows change (completing a
+    -- semester writes millions of free cells and a few closed ones).
     -- Most statements that touch many cells change no used one (completing
     -- a semester adds free cells; a room leaving its semester deletes
     -- cells already gone): they cost one look at the changed cells.
@@ -118,7 +120,7 @@ begin
         if not exists (select 1 from tess_new_cells n where n.ap_user <> '') then
             return null;
         end if;
-        perform 1 from room_xueqi x where x.id in (select n.ap_roomid from tess_new_cells n)
+        perform 1 from room_xueqi x where x.id in (select n.ap_roomid from tess_new_cells n where n.ap_user <> '')
           order by x.id for no key update;
         execute tess_usage_apply('select n.*, 1 as sign from tess_new_cells n');
     elsif tg_op = 'DELETE' then
@@ -133,7 +135,7 @@ begin
                         where exists (select 1 from room_ap_usage u where u.ap_roomid = d.ap_roomid)) then
             return null;
         end if;
-        perform 1 from room_xueqi x where x.id in (select o.ap_roomid from tess_old_cells o)
+        perform 1 from room_xueqi x where x.id in (select o.ap_roomid from tess_old_cells o where o.ap_user <> '')
           order by x.id for no key update;
         execute tess_usage_apply('select o.*, -1 as sign from tess_old_cells o');
     elsif tg_op = 'UPDATE' then
@@ -142,7 +144,8 @@ begin
             return null;
         end if;
         perform 1 from room_xueqi x
-          where x.id in (select o.ap_roomid from tess_old_cells o union select n.ap_roomid from tess_new_cells n)
+          where x.id in (select o.ap_roomid from tess_old_cells o where o.ap_user <> ''
+                         union select n.ap_roomid from tess_new_cells n where n.ap_user <> '')
           order by x.id for no key update;
         execute tess_usage_apply('select o.*, -1 as sign from tess_old_cells o
                                   union all select n.*, 1 as sign from tess_new_cells n');
