@@ -73,8 +73,9 @@ end
 $$;
 
 -- Sets the clock times of period p_jieciid: texts "HH:MM" ("08:00", two
--- digits each, 00:00 to 23:59); empty texts clear the times.  Both or neither must be given, and the
--- start must lie before the end.  Runs as its owner, like the update above.
+-- digits each, 00:00 to 23:59); empty texts clear the times.  Both or
+-- neither must be given, and the start must lie before the end.  Runs as
+-- its owner, like the update above.
 create function room_jieci_times(p_jieciid integer, p_start varchar, p_end varchar)
 returns integer
 language plpgsql

@@ -277,8 +277,9 @@ begin
 end
 $$;
 
--- Refreshes the statistics of the timetable after a large import, so that
--- the next preview is planned for the cells as they are now.
+-- Refreshes the statistics of the timetable and of its kept usage rows
+-- (which the preview reads) after a large import, so that the next
+-- preview is planned for the rows as they are now.
 create function tess_import_analyze()
 returns void
 language plpgsql
@@ -287,5 +288,6 @@ set search_path = public, pg_temp
 as $$
 begin
     analyze room_ap;
+    analyze room_ap_usage;
 end
 $$;

@@ -20,6 +20,7 @@
 #include "ErrorGuard.h"
 #include "GbkText.h"
 #include "Modal.h"
+#include "ProgramSettings.h"
 #include "TessariumApp.h"
 #include "WebStore.h"
 
@@ -60,7 +61,7 @@ bool IsProgramFolder(const QString& folder)
 QString BackupFolder()
 {
     const QString remembered =
-        QSettings(QStringLiteral("VEK"), QStringLiteral("Tessarium")).value(QLatin1String(kBackupFolderKey)).toString();
+        ProgramSettings().value(QLatin1String(kBackupFolderKey)).toString();
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir() && !IsProgramFolder(remembered))
         return remembered;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -69,7 +70,7 @@ QString BackupFolder()
 
 void RememberBackupFolder(const QString& file)
 {
-    QSettings(QStringLiteral("VEK"), QStringLiteral("Tessarium"))
+    ProgramSettings()
         .setValue(QLatin1String(kBackupFolderKey), QFileInfo(file).absolutePath());
 }
 

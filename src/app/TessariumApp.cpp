@@ -19,6 +19,7 @@
 #include "ErrorGuard.h"
 #include "GbkText.h"
 #include "Modal.h"
+#include "ProgramSettings.h"
 #include "ScreenRouter.h"
 #include "WelcomeDlg.h"
 
@@ -61,8 +62,6 @@ const char* const kPrintBeforeSave = "PrintBeforeSave";
 // Each text value holds at most 99 bytes of GBK text.
 constexpr int kMaxSettingWidth = 99;
 
-QSettings OpenSettings() { return QSettings(QStringLiteral("VEK"), QStringLiteral("Tessarium")); }
-
 // A text value, or `fallback` when it is missing, not text or too wide.
 QString ReadText(const QSettings& settings, const char* key, const QString& fallback)
 {
@@ -87,7 +86,7 @@ void CTessariumApp::ReadSettings()
     QString userName = QStringLiteral("UserName");
     int printBeforeSave = 0;
 
-    QSettings settings = OpenSettings();
+    QSettings settings = ProgramSettings();
     bool anyValue = false;
     for (const char* key : {kDatabaseName, kServerName, kSchoolName, kUserName, kPrintBeforeSave})
         anyValue = anyValue || settings.contains(QLatin1String(key));
@@ -118,7 +117,7 @@ void CTessariumApp::ReadSettings()
 
 void CTessariumApp::WriteSettings() const
 {
-    QSettings settings = OpenSettings();
+    QSettings settings = ProgramSettings();
     settings.setValue(QLatin1String(kDatabaseName), GbkText::LeftByWidth(m_sDatabaseName, kMaxSettingWidth));
     settings.setValue(QLatin1String(kServerName), GbkText::LeftByWidth(m_sServerName, kMaxSettingWidth));
     settings.setValue(QLatin1String(kSchoolName), GbkText::LeftByWidth(m_sSchoolName, kMaxSettingWidth));
@@ -128,7 +127,7 @@ void CTessariumApp::WriteSettings() const
 
 void CTessariumApp::WriteServerName(const QString& serverName)
 {
-    QSettings settings = OpenSettings();
+    QSettings settings = ProgramSettings();
     settings.setValue(QLatin1String(kServerName), GbkText::LeftByWidth(serverName, kMaxSettingWidth));
 }
 

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "ProgramSettings.h"
+
 namespace ConnectString {
 
 // A value that holds characters of the connection-string syntax is written
@@ -80,8 +82,8 @@ QString ServerCaPath()
     const QByteArray env = qgetenv("TESSARIUM_SERVER_CA");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
-    // The folder of the program's settings (QSettings "VEK"/"Tessarium").
-    const QSettings settings(QStringLiteral("VEK"), QStringLiteral("Tessarium"));
+    // The folder of the program's settings.
+    const QSettings settings = ProgramSettings();
     return QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/Tessarium-server-ca.crt");
 }
 

@@ -11,6 +11,7 @@
 
 #include "GbkText.h"
 #include "Modal.h"
+#include "ProgramSettings.h"
 #include "Statement.h"
 #include "VekSqlOdbc.h"
 #include "WholeText.h"
@@ -24,7 +25,7 @@ const char* const kConversionFailed = "你有一列的数据没有能够正常�
 // installation has one.
 QString SupportTelephoneLine()
 {
-    const QString number = QSettings(QStringLiteral("VEK"), QStringLiteral("Tessarium"))
+    const QString number = ProgramSettings()
                                .value(QStringLiteral("SupportTelephone"))
                                .toString()
                                .trimmed();

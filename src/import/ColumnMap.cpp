@@ -2,6 +2,7 @@
 
 #include <QSettings>
 
+#include "ProgramSettings.h"
 #include "TimeText.h"
 
 namespace {
@@ -17,8 +18,6 @@ int FindColumn(const QStringList& header, std::initializer_list<const char*> nam
     }
     return -1;
 }
-
-QSettings Settings() { return QSettings(QStringLiteral("VEK"), QStringLiteral("Tessarium")); }
 
 const char* const kGroup = "TimetableImport";
 
@@ -57,7 +56,7 @@ CColumnMap GuessColumns(const QStringList& header)
 CColumnMap RememberedColumns(const QStringList& header)
 {
     CColumnMap map = GuessColumns(header);
-    QSettings settings = Settings();
+    QSettings settings = ProgramSettings();
     settings.beginGroup(QLatin1String(kGroup));
     // A remembered choice counts only where this header has that column;
     // otherwise the guess stands.
@@ -96,7 +95,7 @@ CColumnMap RememberedColumns(const QStringList& header)
 void RememberColumns(const CColumnMap& map, const QStringList& header)
 {
     auto name = [&](int column) { return column >= 0 && column < header.size() ? header[column] : QString(); };
-    QSettings settings = Settings();
+    QSettings settings = ProgramSettings();
     settings.beginGroup(QLatin1String(kGroup));
     settings.setValue(QStringLiteral("Room"), name(map.room));
     settings.setValue(QStringLiteral("Time"), name(map.time));

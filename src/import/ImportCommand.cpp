@@ -8,6 +8,7 @@
 
 #include "ConnectString.h"
 #include "DBException.h"
+#include "ProgramSettings.h"
 #include "TimetableImport.h"
 #include "VekSqlOdbc.h"
 
@@ -89,7 +90,7 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
                .arg(QFileInfo(path).fileName(), table.encoding, SeparatorName(table.separator))
                .arg(table.rows.size());
 
-    QSettings settings(QStringLiteral("VEK"), QStringLiteral("Tessarium"));
+    const QSettings settings = ProgramSettings();
     const QString serverName = parser.isSet(server) ? parser.value(server)
                                                     : settings.value(QStringLiteral("ServerName"), QStringLiteral("(local)")).toString();
     const QString databaseName = parser.isSet(database)

@@ -13,6 +13,7 @@
 #include "CalendarStore.h"
 #include "GbkText.h"
 #include "ImportStore.h"
+#include "ProgramSettings.h"
 #include "Semester.h"
 #include "SemesterState.h"
 #include "UnitOfWork.h"
@@ -127,7 +128,6 @@ bool WriteUtf8File(const QString& target, const QString& text, QString& error)
     return true;
 }
 
-QSettings Settings() { return QSettings(QStringLiteral("VEK"), QStringLiteral("Tessarium")); }
 const QString kSemesterKey = QStringLiteral("Import/Semester");
 
 // A term a text names: "2027-2028学年第一学期", "2027-2028-1", "2027年春季"
@@ -163,11 +163,11 @@ QString SemesterCaption(int xueqi)
 int RememberedSemester(int fallback)
 {
     bool ok = false;
-    const int xueqi = Settings().value(kSemesterKey).toInt(&ok);
+    const int xueqi = ProgramSettings().value(kSemesterKey).toInt(&ok);
     return qBound(0, ok ? xueqi : fallback, 2);
 }
 
-void RememberSemester(int xueqi) { Settings().setValue(kSemesterKey, xueqi); }
+void RememberSemester(int xueqi) { ProgramSettings().setValue(kSemesterKey, xueqi); }
 
 QString StatusCaption(ImportStatus status)
 {

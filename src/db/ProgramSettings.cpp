@@ -1,0 +1,3 @@
+#include "ProgramSettings.h"
+
+QSettings ProgramSettings() { return QSettings(QStringLiteral("VEK"), QStringLiteral("Tessarium")); }
