@@ -165,26 +165,31 @@ declare
 begin
     if v_first <= 1 then
         -- The whole semester: nearly every group takes its finished
-        -- string.  Room by room (in id order) its 7 x n groups, each
-        -- room's usage rows read by the key, so the rows come out nearly
-        -- in order and sorting them costs a small sort per room.
+        -- string.  Each room's usage rows, read by the key, are matched
+        -- with the 7 x n groups (built once) and gathered into one array
+        -- in group order; the rooms come in id order and unnest() spreads
+        -- each array after that order, so no row of the result is sorted
+        -- (a sort of all 7 x n rows per room took a third of the time).
         return query
-        select c.roomname, c.zws, c.zkrs, c.use_sm, c.limit_sm, c.id,
-               (case when g.all_weeks is null then ''
-                     when g.all_weeks & ~v_shown = 0 then g.usage
-                     else tess_usage_cut(g.users, g.weeks, v_shown) end)::varchar
+        with grid as materialized (
+            select d::smallint as ap_day, g.jieciid, (d - 1) * cardinality(v_periods) + g.pos as slot
+              from generate_series(1, 7) as d
+             cross join unnest(v_periods) with ordinality as g(jieciid, pos)
+        )
+        select c.roomname, c.zws, c.zkrs, c.use_sm, c.limit_sm, c.id, unnest(s.usages)
           from (select v.id, v.roomname, v.zws, v.zkrs, v.use_sm, v.limit_sm
                   from view_tessarium v
                  where v.room_xueqi = p_xueqi
-                   and (cardinality(v_buildings) = 0 or v.building = any (v_buildings))
-                 order by v.id) c
+                   and (cardinality(v_buildings) = 0 or v.building = any (v_buildings))) c
          cross join lateral (
-                select d, p.pos, u.all_weeks, u.usage, u.users, u.weeks
-                  from generate_series(1, 7) as d
-                 cross join unnest(v_periods) with ordinality as p(jieciid, pos)
-                  left join room_ap_usage u on u.ap_roomid = c.id and u.ap_day = d and u.ap_jiecidm = p.jieciid
-                ) g
-         order by c.id, g.d, g.pos;
+                select array_agg((case when u.all_weeks is null then ''
+                                       when u.all_weeks & ~v_shown = 0 then u.usage
+                                       else tess_usage_cut(u.users, u.weeks, v_shown) end)::varchar
+                                 order by g.slot) as usages
+                  from grid g
+                  left join room_ap_usage u
+                    on u.ap_roomid = c.id and u.ap_day = g.ap_day and u.ap_jiecidm = g.jieciid) s
+         order by c.id;
         return;
     end if;
 
