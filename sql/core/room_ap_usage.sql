@@ -28,34 +28,58 @@ create table room_ap_usage (
     primary key (ap_roomid, ap_day, ap_jiecidm)
 );
 
--- The statement that applies the cells of `p_cells` (a query giving
--- ap_roomid, ap_dateid, ap_jiecidm, ap_user and sign: -1 for a cell text
--- that went away, +1 for one that came) to the usage rows.  Per group and
--- text the week set loses the weeks that went and gains those that came;
--- the groups touched are rewritten, and those left without any text
--- removed.  The trigger function runs it itself: a statement trigger's
--- transition tables are visible only to that function's own queries.
-create function tess_usage_apply(p_cells varchar)
+-- Applying a statement's cells to the usage rows takes two steps, so that
+-- the cells (millions when a semester is completed) are read only once.
+--
+-- First the delta: the statement that reads the cells of `p_cells` (a query
+-- giving ap_roomid, ap_dateid, ap_jiecidm, ap_user and sign: -1 for a cell
+-- text that went away, +1 for one that came) once and gathers, per group
+-- (room, weekday, period) and text, the weeks that went and those that
+-- came, into six parallel arrays (all null when no used cell changed).  The
+-- trigger function runs it itself: a statement trigger's transition tables
+-- are visible only to that function's own queries.
+create function tess_usage_delta(p_cells varchar)
 returns varchar
 language sql
 immutable
 as $$
     select format($sql$
+    select array_agg(d.ap_roomid), array_agg(d.ap_day), array_agg(d.ap_jiecidm), array_agg(d.ap_user),
+           array_agg(d.gone), array_agg(d.came)
+      from (select c.ap_roomid, (c.ap_dateid %% 10)::smallint as ap_day, c.ap_jiecidm, c.ap_user::varchar as ap_user,
+                   coalesce(bit_or(1::bigint << (c.ap_dateid / 10)) filter (where c.sign < 0), 0) as gone,
+                   coalesce(bit_or(1::bigint << (c.ap_dateid / 10)) filter (where c.sign > 0), 0) as came
+              from (%s) c
+             where c.ap_user <> '' and c.ap_dateid / 10 < 63
+             group by 1, 2, 3, 4) d
+    $sql$, p_cells)
+$$;
+
+-- Then the merge: per group and text the week set loses the weeks that
+-- went and gains those that came; the groups touched are rewritten, and
+-- those left without any text removed.  The rows of the groups touched are
+-- read by their key.  The statement is planned for the delta at hand (it
+-- is executed with the arrays as values), so a lending's few groups and a
+-- completed semester's thousands each get a fitting plan.
+create function tess_usage_merge(p_rooms integer[], p_days smallint[], p_periods integer[],
+                                 p_users varchar[], p_gone bigint[], p_came bigint[])
+returns void
+language plpgsql
+as $$
+begin
+    execute $sql$
     with delta as (
-        select c.ap_roomid, (c.ap_dateid %% 10)::smallint as ap_day, c.ap_jiecidm, c.ap_user::varchar as ap_user,
-               coalesce(bit_or(1::bigint << (c.ap_dateid / 10)) filter (where c.sign < 0), 0) as gone,
-               coalesce(bit_or(1::bigint << (c.ap_dateid / 10)) filter (where c.sign > 0), 0) as came
-          from (%s) c
-         where c.ap_user <> '' and c.ap_dateid / 10 < 63
-         group by 1, 2, 3, 4
+        select * from unnest($1, $2, $3, $4, $5, $6) as d(ap_roomid, ap_day, ap_jiecidm, ap_user, gone, came)
     ),
     touched as (
         select distinct d.ap_roomid, d.ap_day, d.ap_jiecidm from delta d
     ),
     before as (
-        select u.ap_roomid, u.ap_day, u.ap_jiecidm, e.ap_user, e.weeks
-          from room_ap_usage u
-          join touched t on t.ap_roomid = u.ap_roomid and t.ap_day = u.ap_day and t.ap_jiecidm = u.ap_jiecidm
+        select t.ap_roomid, t.ap_day, t.ap_jiecidm, e.ap_user, e.weeks
+          from touched t
+         cross join lateral (
+                select u.users, u.weeks from room_ap_usage u
+                 where u.ap_roomid = t.ap_roomid and u.ap_day = t.ap_day and u.ap_jiecidm = t.ap_jiecidm) u
          cross join unnest(u.users, u.weeks) as e(ap_user, weeks)
     ),
     after as (
@@ -92,7 +116,8 @@ as $$
     select r.ap_roomid, r.ap_day, r.ap_jiecidm, r.users, r.weeks, r.all_weeks, r.usage from rows r
     on conflict (ap_roomid, ap_day, ap_jiecidm) do update
        set users = excluded.users, weeks = excluded.weeks, all_weeks = excluded.all_weeks, usage = excluded.usage
-    $sql$, p_cells)
+    $sql$ using p_rooms, p_days, p_periods, p_users, p_gone, p_came;
+end
 $$;
 
 -- The trigger function: runs as its owner, so the rows are kept whoever
@@ -104,6 +129,13 @@ language plpgsql
 security definer
 set search_path = public, pg_temp
 as $$
+declare
+    v_rooms   integer[];
+    v_days    smallint[];
+    v_periods integer[];
+    v_users   varchar[];
+    v_gone    bigint[];
+    v_came    bigint[];
 begin
     -- The rows of a room are read and rewritten by one statement at a time:
     -- each statement's trigger first locks its rooms (writers of cells hold
@@ -113,16 +145,11 @@ begin
     -- another's change.  The rooms locked are those of the used cells
     -- written or removed, the only ones whose rows change (completing a
     -- semester writes millions of free cells and a few closed ones).
-    -- Most statements that touch many cells change no used one (completing
-    -- a semester adds free cells; a room leaving its semester deletes
-    -- cells already gone): they cost one look at the changed cells.
+    -- The changed cells are read once, into the delta; a statement that
+    -- changes no used cell ends there.
     if tg_op = 'INSERT' then
-        if not exists (select 1 from tess_new_cells n where n.ap_user <> '') then
-            return null;
-        end if;
-        perform 1 from room_xueqi x where x.id in (select n.ap_roomid from tess_new_cells n where n.ap_user <> '')
-          order by x.id for no key update;
-        execute tess_usage_apply('select n.*, 1 as sign from tess_new_cells n');
+        execute tess_usage_delta('select n.*, 1 as sign from tess_new_cells n')
+           into v_rooms, v_days, v_periods, v_users, v_gone, v_came;
     elsif tg_op = 'DELETE' then
         -- Cells of rooms without usage rows change none: a statement that
         -- empties whole rooms (the semester rollover) removes their rows
@@ -135,23 +162,22 @@ begin
                         where exists (select 1 from room_ap_usage u where u.ap_roomid = d.ap_roomid)) then
             return null;
         end if;
-        perform 1 from room_xueqi x where x.id in (select o.ap_roomid from tess_old_cells o where o.ap_user <> '')
-          order by x.id for no key update;
-        execute tess_usage_apply('select o.*, -1 as sign from tess_old_cells o');
+        execute tess_usage_delta('select o.*, -1 as sign from tess_old_cells o')
+           into v_rooms, v_days, v_periods, v_users, v_gone, v_came;
     elsif tg_op = 'UPDATE' then
-        if not exists (select 1 from tess_old_cells o where o.ap_user <> '')
-           and not exists (select 1 from tess_new_cells n where n.ap_user <> '') then
-            return null;
-        end if;
-        perform 1 from room_xueqi x
-          where x.id in (select o.ap_roomid from tess_old_cells o where o.ap_user <> ''
-                         union select n.ap_roomid from tess_new_cells n where n.ap_user <> '')
-          order by x.id for no key update;
-        execute tess_usage_apply('select o.*, -1 as sign from tess_old_cells o
-                                  union all select n.*, 1 as sign from tess_new_cells n');
+        execute tess_usage_delta('select o.*, -1 as sign from tess_old_cells o
+                                  union all select n.*, 1 as sign from tess_new_cells n')
+           into v_rooms, v_days, v_periods, v_users, v_gone, v_came;
     else
         truncate room_ap_usage;
+        return null;
     end if;
+    if v_rooms is null then
+        return null;
+    end if;
+    perform 1 from room_xueqi x where x.id in (select distinct r from unnest(v_rooms) r)
+      order by x.id for no key update;
+    perform tess_usage_merge(v_rooms, v_days, v_periods, v_users, v_gone, v_came);
     return null;
 end
 $$;
@@ -177,8 +203,19 @@ language plpgsql
 security definer
 set search_path = public, pg_temp
 as $$
+declare
+    v_rooms   integer[];
+    v_days    smallint[];
+    v_periods integer[];
+    v_users   varchar[];
+    v_gone    bigint[];
+    v_came    bigint[];
 begin
     truncate room_ap_usage;
-    execute tess_usage_apply('select a.*, 1 as sign from room_ap a');
+    execute tess_usage_delta('select a.*, 1 as sign from room_ap a')
+       into v_rooms, v_days, v_periods, v_users, v_gone, v_came;
+    if v_rooms is not null then
+        perform tess_usage_merge(v_rooms, v_days, v_periods, v_users, v_gone, v_came);
+    end if;
 end
 $$;
