@@ -21,6 +21,7 @@ declare
     v_cells   integer;
     v_first   integer;
     v_last    integer;
+    v_weeks   bigint;   -- the target weeks as bits (bit w for week w)
 begin
     select array_agg(distinct t.dateid), array_agg(distinct t.jiecidm)
       into v_dateids, v_jiecis
@@ -31,20 +32,26 @@ begin
         return;   -- no day of the semester matches: nothing can be lent
     end if;
 
+    select bit_or(1::bigint << (d / 10)) into v_weeks from unnest(v_dateids) as d;
+
     -- The semester's rooms have ids in this range (mostly together): the
     -- read of used cells stays within the semester.
     select min(x.id), max(x.id) into v_first, v_last from room_xueqi x where x.room_xueqi = p_xueqi;
 
     -- A room qualifies when none of its target cells is used or closed
-    -- (one range of the index of used cells per day and period, for every
-    -- room at once) and, for a restricted room, all of them exist (one key
-    -- look-up per cell, for those few rooms only).
+    -- and, for a restricted room, all of them exist (one key look-up per
+    -- cell, for those few rooms only).  The used and closed cells come from
+    -- the kept usage rows (see room_ap_usage.sql), which the timetable's
+    -- triggers keep equal to the cells in the same transaction: one row per
+    -- room and chosen period of the day, its weeks as bits, instead of one
+    -- index entry per week.
     return query
     with used_rooms as (
-        select distinct a.ap_roomid
-          from room_ap a
-         where a.ap_dateid = any (v_dateids) and a.ap_jiecidm = any (v_jiecis) and a.ap_user <> ''
-           and a.ap_roomid between v_first and v_last
+        select u.ap_roomid
+          from room_ap_usage u
+         where u.ap_day = p_day and u.ap_jiecidm = any (v_jiecis)
+           and u.ap_roomid between v_first and v_last
+           and u.all_weeks & v_weeks <> 0
     )
     select v.roomname, case when v_exam then v.zkrs else v.zws end, v.id, v.louname, v.room, v.croomid
       from view_tessarium v

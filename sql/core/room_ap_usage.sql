@@ -28,6 +28,10 @@ create table room_ap_usage (
     primary key (ap_roomid, ap_day, ap_jiecidm)
 );
 
+-- The search by weeks reads the rows of one weekday and a few periods for
+-- every room of a semester: one range each.
+create index room_ap_usage_by_day on room_ap_usage (ap_day, ap_jiecidm, ap_roomid) include (all_weeks);
+
 -- Applying a statement's cells to the usage rows takes two steps, so that
 -- the cells (millions when a semester is completed) are read only once.
 --
