@@ -78,7 +78,9 @@ grant execute on function
     tess_fill_targets(integer, integer, integer, integer, varchar, integer, integer),
     tess_week_ranges(bigint),
     tess_usage_summary(varchar, integer, integer, varchar, varchar),
-    tess_usage_cut(varchar[], bigint[], bigint)
+    tess_usage_cut(varchar[], bigint[], bigint),
+    tess_usage_semester(integer, varchar, varchar),
+    tess_usage_from_week(integer, integer, varchar, varchar)
     to "查看", "管理", "超级管理员";
 
 -- Timetable queries: every user.

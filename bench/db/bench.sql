@@ -2,9 +2,13 @@
 -- the median of several runs in milliseconds (writers: one run, undone
 -- afterwards, so each starts from the same data), with its ratio to a bare
 -- sequential scan of one semester's cells.  The server runs with its
--- default settings, as for the program.
+-- default settings, as for the program, and the session with the settings
+-- every program session sets when it connects (src/db/VekSqlOdbc.cpp): no
+-- just-in-time compilation, which would otherwise compile a statement
+-- whose estimate is large on every call.
 \set ON_ERROR_STOP 1
 set client_min_messages = warning;
+set jit = off;
 
 create unlogged table bench_sem0 as
 select a.* from room_ap a join room_xueqi x on x.id = a.ap_roomid where x.room_xueqi = 0;

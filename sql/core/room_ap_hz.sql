@@ -138,14 +138,53 @@ as $$
      where e.weeks & p_shown <> 0
 $$;
 
--- Summary of the live timetable of semester p_xueqi from week p_firstweek
--- (1, or the current week) on, from the usage rows the triggers keep (see
--- room_ap_usage.sql): a group whose weeks all lie in the weeks shown takes
--- its finished string, the others (from the current week on, or with
--- cells beyond the week count) have theirs written again from the week
--- sets cut to the weeks shown.  tess_usage_summary(null, ...) computes the
--- same rows from the cells.
-create function room_ap_hz(p_firstweek integer, p_xueqi integer, p_jieci varchar, p_buildings varchar)
+-- The summary of the whole semester: nearly every group takes its finished
+-- string.  Each room's usage rows, read by the key, are matched with the
+-- 7 x n groups (built once) and gathered into one array in group order;
+-- the rooms come in id order and unnest() spreads each array after that
+-- order, so no row of the result is sorted (a sort of all 7 x n rows per
+-- room took a third of the time).  The values derived from the arguments
+-- are computed once, in the first step (p).
+create function tess_usage_semester(p_xueqi integer, p_jieci varchar, p_buildings varchar)
+returns table (roomname varchar(255), zws integer, zkrs integer, use_sm varchar(60),
+               limit_sm varchar(60), id integer, usage varchar)
+language sql
+stable
+as $$
+    with p as materialized (
+        select tess_int_list(p_jieci) as periods,
+               tess_int_list(p_buildings) as buildings,
+               -- the weeks shown, as a bit set (bit w for week w)
+               ((1::bigint << (greatest(tess_weekcount(p_xueqi), 0) + 1)) - 1) & ~1::bigint as shown
+    ),
+    grid as materialized (
+        select d::smallint as ap_day, g.jieciid, (d - 1) * cardinality(p.periods) + g.pos as slot
+          from p
+         cross join generate_series(1, 7) as d
+         cross join unnest(p.periods) with ordinality as g(jieciid, pos)
+    )
+    -- (the texts in the default collation, as a function's declared
+    -- result columns have them when it is not written into the query)
+    select c.roomname collate "default", c.zws, c.zkrs, c.use_sm collate "default",
+           c.limit_sm collate "default", c.id, unnest(s.usages)
+      from (select v.id, v.roomname, v.zws, v.zkrs, v.use_sm, v.limit_sm, p.shown
+              from view_tessarium v
+             cross join p
+             where v.room_xueqi = p_xueqi
+               and (cardinality(p.buildings) = 0 or v.building = any (p.buildings))) c
+     cross join lateral (
+            select array_agg((case when u.all_weeks is null then ''
+                                   when u.all_weeks & ~c.shown = 0 then u.usage
+                                   else tess_usage_cut(u.users, u.weeks, c.shown) end)::varchar
+                             order by g.slot) as usages
+              from grid g
+              left join room_ap_usage u
+                on u.ap_roomid = c.id and u.ap_day = g.ap_day and u.ap_jiecidm = g.jieciid) s
+     order by c.id
+$$;
+
+-- The summary from week p_firstweek (after the first) on.
+create function tess_usage_from_week(p_firstweek integer, p_xueqi integer, p_jieci varchar, p_buildings varchar)
 returns table (roomname varchar(255), zws integer, zkrs integer, use_sm varchar(60),
                limit_sm varchar(60), id integer, usage varchar)
 language plpgsql
@@ -163,38 +202,7 @@ declare
     v_shown     bigint := case when v_first > v_last then 0
                                else ((1::bigint << (v_last + 1)) - 1) & ~((1::bigint << v_first) - 1) end;
 begin
-    if v_first <= 1 then
-        -- The whole semester: nearly every group takes its finished
-        -- string.  Each room's usage rows, read by the key, are matched
-        -- with the 7 x n groups (built once) and gathered into one array
-        -- in group order; the rooms come in id order and unnest() spreads
-        -- each array after that order, so no row of the result is sorted
-        -- (a sort of all 7 x n rows per room took a third of the time).
-        return query
-        with grid as materialized (
-            select d::smallint as ap_day, g.jieciid, (d - 1) * cardinality(v_periods) + g.pos as slot
-              from generate_series(1, 7) as d
-             cross join unnest(v_periods) with ordinality as g(jieciid, pos)
-        )
-        select c.roomname, c.zws, c.zkrs, c.use_sm, c.limit_sm, c.id, unnest(s.usages)
-          from (select v.id, v.roomname, v.zws, v.zkrs, v.use_sm, v.limit_sm
-                  from view_tessarium v
-                 where v.room_xueqi = p_xueqi
-                   and (cardinality(v_buildings) = 0 or v.building = any (v_buildings))) c
-         cross join lateral (
-                select array_agg((case when u.all_weeks is null then ''
-                                       when u.all_weeks & ~v_shown = 0 then u.usage
-                                       else tess_usage_cut(u.users, u.weeks, v_shown) end)::varchar
-                                 order by g.slot) as usages
-                  from grid g
-                  left join room_ap_usage u
-                    on u.ap_roomid = c.id and u.ap_day = g.ap_day and u.ap_jiecidm = g.jieciid) s
-         order by c.id;
-        return;
-    end if;
-
-    -- From the current week on: most strings are cut, each distinct week
-    -- set written once.
+    -- Most strings are cut, each distinct week set written once.
     return query
     with chosen as (
         select v.id, v.roomname, v.zws, v.zkrs, v.use_sm, v.limit_sm
@@ -238,6 +246,32 @@ begin
       left join rewritten r on r.ap_roomid = c.id and r.ap_day = d and r.ap_jiecidm = p.jieciid
      order by c.id, d, p.pos;
 end
+$$;
+
+-- Summary of the live timetable of semester p_xueqi from week p_firstweek
+-- (1, or the current week) on, from the usage rows the triggers keep (see
+-- room_ap_usage.sql): a group whose weeks all lie in the weeks shown takes
+-- its finished string, the others (from the current week on, or with
+-- cells beyond the week count) have theirs written again from the week
+-- sets cut to the weeks shown.  tess_usage_summary(null, ...) computes the
+-- same rows from the cells.
+--
+-- The whole semester (the usual "显示") is one SQL statement that the
+-- server writes into the calling query, so its rows go to the program as
+-- they are made, while the program is still reading the first ones (as in
+-- the day search); from a later week on, the rows are built by
+-- tess_usage_from_week.
+create function room_ap_hz(p_firstweek integer, p_xueqi integer, p_jieci varchar, p_buildings varchar)
+returns table (roomname varchar(255), zws integer, zkrs integer, use_sm varchar(60),
+               limit_sm varchar(60), id integer, usage varchar)
+language sql
+stable
+as $$
+    select * from tess_usage_semester(p_xueqi, p_jieci, p_buildings)
+     where coalesce(p_firstweek, 1) <= 1
+    union all
+    select * from tess_usage_from_week(p_firstweek, p_xueqi, p_jieci, p_buildings)
+     where coalesce(p_firstweek, 1) > 1
 $$;
 
 -- Summary of the semester stored under p_label by room_data_backup.

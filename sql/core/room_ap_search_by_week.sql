@@ -45,24 +45,28 @@ begin
     -- triggers keep equal to the cells in the same transaction: one row per
     -- room and chosen period of the day, its weeks as bits, instead of one
     -- index entry per week.
-    return query
+    -- The statement is planned for the values of each call: a plan made
+    -- once for any values (which the server switches to after a few calls)
+    -- reads every room's cells and took twice as long.
+    return query execute $sql$
     with used_rooms as (
         select u.ap_roomid
           from room_ap_usage u
-         where u.ap_day = p_day and u.ap_jiecidm = any (v_jiecis)
-           and u.ap_roomid between v_first and v_last
-           and u.all_weeks & v_weeks <> 0
+         where u.ap_day = $1 and u.ap_jiecidm = any ($2)
+           and u.ap_roomid between $3 and $4
+           and u.all_weeks & $5 <> 0
     )
-    select v.roomname, case when v_exam then v.zkrs else v.zws end, v.id, v.louname, v.room, v.croomid
+    select v.roomname, case when $6 then v.zkrs else v.zws end, v.id, v.louname, v.room, v.croomid
       from view_tessarium v
-     where v.room_xueqi = p_xueqi
-       and (p_use = -2 or v.use_xz = p_use)
+     where v.room_xueqi = $7
+       and ($8 = -2 or v.use_xz = $8)
        and v.id not in (select u.ap_roomid from used_rooms u)
        and (v.limit_xz = 1000
             or (select count(*)
-                  from unnest(v_dateids) as d
-                 cross join unnest(v_jiecis) as j
-                  join room_ap a on a.ap_roomid = v.id and a.ap_dateid = d and a.ap_jiecidm = j) = v_cells)
-     order by v.roomname;
+                  from unnest($9) as d
+                 cross join unnest($2) as j
+                  join room_ap a on a.ap_roomid = v.id and a.ap_dateid = d and a.ap_jiecidm = j) = $10)
+     order by v.roomname
+    $sql$ using p_day, v_jiecis, v_first, v_last, v_weeks, v_exam, p_xueqi, p_use, v_dateids, v_cells;
 end
 $$;
