@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Timetable import benchmark (not a test): 20,000 meetings, a large
-# university's term, against the 800-room campus of the database benchmark
-# (bench/db/generate.sql) in a throw-away PostgreSQL server.
+# university's term, against a campus of the database benchmark
+# (bench/db/generate.sql, 40 rooms a building; 800 rooms by default) in a
+# throw-away PostgreSQL server.
 #
 #   1. preview only (--dry-run) into the next semester, emptied first, as a
 #      new term is: reading, checking, conflict query;
@@ -14,7 +15,8 @@
 # Each step reports wall time and peak memory of the command; the command's
 # own last line splits its time into reading and preview, and writing.
 #
-# Usage: scripts/bench-import.sh [--keep] [meetings]     (default 20000)
+# Usage: scripts/bench-import.sh [--keep] [meetings] [buildings]
+#        (default 20000 meetings, 20 buildings; 80 buildings: 3,200 rooms)
 #   --keep  leaves the server and its database running afterwards, for
 #           measuring statements by hand; the script prints how to reach
 #           it (a file holding the environment) and how to stop it.
@@ -27,6 +29,8 @@ if [ "${1:-}" = --keep ]; then
 fi
 meetings=${1:-20000}
 case $meetings in *[!0-9]* | "") echo "meetings must be a number" >&2; exit 2 ;; esac
+buildings=${2:-20}
+case $buildings in *[!0-9]* | "" | 0) echo "buildings must be a positive number" >&2; exit 2 ;; esac
 build=${TESSARIUM_BUILD_DIR:-$top/build}
 . "$top/scripts/pgserver.sh"
 
@@ -50,9 +54,9 @@ if [ $keep = 1 ]; then
 fi
 pg_psql "$dir" postgres -o /dev/null -c "create database bench_import"
 (cd "$top/sql" && pg_psql "$dir" bench_import -o /dev/null -f load.sql)
-echo "== generating the 800-room campus ..."
+echo "== generating the $((buildings * 40))-room campus ..."
 t0=$SECONDS
-pg_psql "$dir" bench_import -o /dev/null -v buildings=20 -v per_building=40 -f "$top/bench/db/generate.sql"
+pg_psql "$dir" bench_import -o /dev/null -v buildings="$buildings" -v per_building=40 -f "$top/bench/db/generate.sql"
 # The next semester starts empty, as a new term does (closed slots of the
 # restricted rooms stay closed).
 pg_psql "$dir" bench_import -o /dev/null -c "
