@@ -39,17 +39,25 @@ create index room_ap_usage_by_day on room_ap_usage (ap_day, ap_jiecidm, ap_roomi
 -- giving ap_roomid, ap_dateid, ap_jiecidm, ap_user and sign: -1 for a cell
 -- text that went away, +1 for one that came) once and gathers, per group
 -- (room, weekday, period) and text, the weeks that went and those that
--- came, into six parallel arrays (all null when no used cell changed).  The
--- trigger function runs it itself: a statement trigger's transition tables
--- are visible only to that function's own queries.
+-- came, into one array (null when no used cell changed).  The trigger
+-- function runs it itself: a statement trigger's transition tables are
+-- visible only to that function's own queries.
+create type tess_usage_change as (
+    ap_roomid  integer,
+    ap_day     smallint,
+    ap_jiecidm integer,
+    ap_user    varchar,
+    gone       bigint,   -- weeks that went, as bits
+    came       bigint    -- weeks that came
+);
+
 create function tess_usage_delta(p_cells varchar)
 returns varchar
 language sql
 immutable
 as $$
     select format($sql$
-    select array_agg(d.ap_roomid), array_agg(d.ap_day), array_agg(d.ap_jiecidm), array_agg(d.ap_user),
-           array_agg(d.gone), array_agg(d.came)
+    select array_agg(row(d.ap_roomid, d.ap_day, d.ap_jiecidm, d.ap_user, d.gone, d.came)::tess_usage_change)
       from (select c.ap_roomid, (c.ap_dateid %% 10)::smallint as ap_day, c.ap_jiecidm, c.ap_user::varchar as ap_user,
                    coalesce(bit_or(1::bigint << (c.ap_dateid / 10)) filter (where c.sign < 0), 0) as gone,
                    coalesce(bit_or(1::bigint << (c.ap_dateid / 10)) filter (where c.sign > 0), 0) as came
@@ -65,15 +73,14 @@ $$;
 -- read by their key.  The statement is planned for the delta at hand (it
 -- is executed with the arrays as values), so a lending's few groups and a
 -- completed semester's thousands each get a fitting plan.
-create function tess_usage_merge(p_rooms integer[], p_days smallint[], p_periods integer[],
-                                 p_users varchar[], p_gone bigint[], p_came bigint[])
+create function tess_usage_merge(p_changes tess_usage_change[])
 returns void
 language plpgsql
 as $$
 begin
     execute $sql$
     with delta as (
-        select * from unnest($1, $2, $3, $4, $5, $6) as d(ap_roomid, ap_day, ap_jiecidm, ap_user, gone, came)
+        select * from unnest($1) as d
     ),
     touched as (
         select distinct d.ap_roomid, d.ap_day, d.ap_jiecidm from delta d
@@ -120,7 +127,7 @@ begin
     select r.ap_roomid, r.ap_day, r.ap_jiecidm, r.users, r.weeks, r.all_weeks, r.usage from rows r
     on conflict (ap_roomid, ap_day, ap_jiecidm) do update
        set users = excluded.users, weeks = excluded.weeks, all_weeks = excluded.all_weeks, usage = excluded.usage
-    $sql$ using p_rooms, p_days, p_periods, p_users, p_gone, p_came;
+    $sql$ using p_changes;
 end
 $$;
 
@@ -134,12 +141,7 @@ security definer
 set search_path = public, pg_temp
 as $$
 declare
-    v_rooms   integer[];
-    v_days    smallint[];
-    v_periods integer[];
-    v_users   varchar[];
-    v_gone    bigint[];
-    v_came    bigint[];
+    v_changes tess_usage_change[];
 begin
     -- The rows of a room are read and rewritten by one statement at a time:
     -- each statement's trigger first locks its rooms (writers of cells hold
@@ -153,7 +155,7 @@ begin
     -- changes no used cell ends there.
     if tg_op = 'INSERT' then
         execute tess_usage_delta('select n.*, 1 as sign from tess_new_cells n')
-           into v_rooms, v_days, v_periods, v_users, v_gone, v_came;
+           into v_changes;
     elsif tg_op = 'DELETE' then
         -- Cells of rooms without usage rows change none: a statement that
         -- empties whole rooms (the semester rollover) removes their rows
@@ -167,21 +169,21 @@ begin
             return null;
         end if;
         execute tess_usage_delta('select o.*, -1 as sign from tess_old_cells o')
-           into v_rooms, v_days, v_periods, v_users, v_gone, v_came;
+           into v_changes;
     elsif tg_op = 'UPDATE' then
         execute tess_usage_delta('select o.*, -1 as sign from tess_old_cells o
                                   union all select n.*, 1 as sign from tess_new_cells n')
-           into v_rooms, v_days, v_periods, v_users, v_gone, v_came;
+           into v_changes;
     else
         truncate room_ap_usage;
         return null;
     end if;
-    if v_rooms is null then
+    if v_changes is null then
         return null;
     end if;
-    perform 1 from room_xueqi x where x.id in (select distinct r from unnest(v_rooms) r)
+    perform 1 from room_xueqi x where x.id in (select c.ap_roomid from unnest(v_changes) c)
       order by x.id for no key update;
-    perform tess_usage_merge(v_rooms, v_days, v_periods, v_users, v_gone, v_came);
+    perform tess_usage_merge(v_changes);
     return null;
 end
 $$;
@@ -208,18 +210,13 @@ security definer
 set search_path = public, pg_temp
 as $$
 declare
-    v_rooms   integer[];
-    v_days    smallint[];
-    v_periods integer[];
-    v_users   varchar[];
-    v_gone    bigint[];
-    v_came    bigint[];
+    v_changes tess_usage_change[];
 begin
     truncate room_ap_usage;
     execute tess_usage_delta('select a.*, 1 as sign from room_ap a')
-       into v_rooms, v_days, v_periods, v_users, v_gone, v_came;
-    if v_rooms is not null then
-        perform tess_usage_merge(v_rooms, v_days, v_periods, v_users, v_gone, v_came);
+       into v_changes;
+    if v_changes is not null then
+        perform tess_usage_merge(v_changes);
     end if;
 end
 $$;
