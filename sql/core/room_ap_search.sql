@@ -1,3 +1,20 @@
+-- Day id of week p_week, weekday p_day of semester p_xueqi, refused with a
+-- readable message when the semester has no such day.
+create function tess_search_day(p_week integer, p_day integer, p_xueqi integer)
+returns integer
+language plpgsql
+stable
+as $$
+begin
+    if p_day is null or p_day not between 1 and 7 or p_week is null
+       or p_week not between 1 and tess_weekcount(p_xueqi) then
+        raise exception '第%周星期%不是%的一天(共%周)', p_week, p_day, tess_semester_name(p_xueqi),
+            tess_weekcount(p_xueqi) using errcode = '22023';
+    end if;
+    return tess_dateid(p_week, p_day);
+end
+$$;
+
 -- The rooms of a semester and their use on one day (p_week, p_day): for
 -- every room one row per period, in display order, the room's data on each
 -- row and the cell's text in the last column.
@@ -33,23 +50,6 @@
 -- being gathered first in the function's result store (a quarter of the
 -- time at some 40,000 rows).  The values derived from the arguments are
 -- computed once, in the first step (p).
--- Day id of week p_week, weekday p_day of semester p_xueqi, refused with a
--- readable message when the semester has no such day.
-create function tess_search_day(p_week integer, p_day integer, p_xueqi integer)
-returns integer
-language plpgsql
-stable
-as $$
-begin
-    if p_day is null or p_day not between 1 and 7 or p_week is null
-       or p_week not between 1 and tess_weekcount(p_xueqi) then
-        raise exception '第%周星期%不是%的一天(共%周)', p_week, p_day, tess_semester_name(p_xueqi),
-            tess_weekcount(p_xueqi) using errcode = '22023';
-    end if;
-    return tess_dateid(p_week, p_day);
-end
-$$;
-
 create function room_ap_search(p_count integer, p_day integer, p_week integer, p_xueqi integer,
                                p_use integer, p_jieci varchar, p_min varchar, p_max varchar)
 returns table (roomname varchar(255), week integer, day integer, zws integer, zkrs integer,

@@ -45,9 +45,9 @@ begin
     -- triggers keep equal to the cells in the same transaction: one row per
     -- room and chosen period of the day, its weeks as bits, instead of one
     -- index entry per week.
-    -- The statement is planned for the values of each call: a plan made
-    -- once for any values (which the server switches to after a few calls)
-    -- reads every room's cells and took twice as long.
+    -- The statement is planned for the values of each call: the plan made
+    -- once for any values, which the server switches to after five calls,
+    -- took twice as long.
     return query execute $sql$
     with used_rooms as (
         select u.ap_roomid
